@@ -3,7 +3,11 @@
 // +-150 K, amounts x3 and x1/3), and fresh temperature sweeps checked for upward jumps of dG/dT.
 // Prints one line per violation (LOWER: a certified continuation below the fresh result, G taken
 // at the incoming amounts; KINK: an upward jump of the slope; UNCERT: a fresh INFO 0 result
-// failing the certificate's checks).
+// failing the certificate's checks) and a NOMIN line where no state passes the plane check: an
+// aqueous phase alone, holding the amounts with all but a thousandth of their solvent taken out,
+// lies below the fresh result's plane (its G falls without bound as the solvent's fraction x goes
+// to 0, like -1/x through a negative pair term or like ln x through a large Debye-Hueckel slope);
+// no continuation is judged there, as none passes either.
 // Usage: qv_lowest_state_sweep SEED SECONDS_PER_FILE DATA_FILE...
 //        qv_lowest_state_sweep near T P SEED SECONDS_PER_FILE DATA_FILE...
 #include <algorithm>
@@ -41,6 +45,7 @@ struct System {
     std::int32_t phases = 0;
     std::vector<std::vector<std::vector<double>>> stoichiometry;  // [phase][constituent][component]
     std::vector<bool> mixture;
+    std::vector<bool> aqueous;  // model name with Z as its fourth letter
     std::vector<std::string> name;
 };
 
@@ -52,11 +57,13 @@ System describe()
     TQNOP(&s.phases, &info);
     s.stoichiometry.resize(static_cast<std::size_t>(s.phases) + 1);
     s.mixture.assign(static_cast<std::size_t>(s.phases) + 1, false);
+    s.aqueous.assign(static_cast<std::size_t>(s.phases) + 1, false);
     s.name.resize(static_cast<std::size_t>(s.phases) + 1);
     for (std::int32_t p = 1; p <= s.phases; ++p) {
         char model[32] = {};
         TQMODL(&p, model, 24, &info);
         s.mixture[p] = std::strncmp(model, "PURE", 4) != 0;
+        s.aqueous[p] = model[3] == 'Z';
         char name[40] = {};
         TQGNP(&p, name, 32, &info);
         std::string n(name, 32);
@@ -109,6 +116,43 @@ std::string uncertified(const System& s, const std::vector<double>& b, double t)
     }
     if (std::fabs(get("G") - g) > 1e-5 * rt * total) return "G != sum b mu";
     return "";
+}
+
+// How far (RT per mole of the sample) an aqueous phase alone lies below the plane of the potentials
+// `mu` at the amounts `b` less all but a thousandth of the solvent they hold; 0 where no aqueous
+// phase holds such a sample. An aqueous model whose pair terms are negative has G of order
+// -1/x(solvent) there: no state of it then passes, and a continuation that reaches a lower brine
+// has found only a point further down a descent with no end.
+double aqueous_depth(const char* path, const System& s, const std::vector<double>& b, const std::vector<double>& mu, double t,
+                     double p)
+{
+    double deepest = 0.0;
+    for (std::int32_t q = 1; q <= s.phases; ++q) {
+        if (!s.aqueous[q] || s.stoichiometry[q].empty()) continue;
+        const auto& solvent = s.stoichiometry[q][0];
+        double held = 1e300;  // the most solvent the amounts hold
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            if (solvent[k] > 0.0) held = std::min(held, b[k] / solvent[k]);
+        }
+        if (!(held > 0.0) || held == 1e300) continue;
+        std::vector<double> sample(b);
+        for (std::size_t k = 0; k < b.size(); ++k) sample[k] -= 0.999 * held * solvent[k];
+        if (!load(path)) return 0.0;
+        for (std::int32_t other = 1; other <= s.phases; ++other) {
+            std::int32_t info = 0;
+            if (other != q) TQCSP(&other, "ELIMINATED", 10, &info);
+        }
+        set_conditions(t, p, sample);
+        if (calculate(false) != 0) continue;
+        double plane = 0.0;
+        double total = 0.0;
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            plane += sample[k] * mu[k];
+            total += std::fabs(sample[k]);
+        }
+        deepest = std::max(deepest, (plane - get("G")) / (kR * t * total));
+    }
+    return deepest;
 }
 
 // The gap (RT) below the fresh G at the totals that a continuation must reach to count: four
@@ -182,7 +226,7 @@ std::vector<double> scaled(const std::vector<double>& b, double f)
 }
 
 struct Counts {
-    long fresh = 0, fresh_ok = 0, failed = 0, continued = 0, lower = 0, kinks = 0, uncertified = 0;
+    long fresh = 0, fresh_ok = 0, failed = 0, continued = 0, lower = 0, kinks = 0, uncertified = 0, unbounded = 0;
 };
 
 // A fresh calculation and its six continuations; prints what violates.
@@ -207,6 +251,17 @@ void check_point(const char* path, const std::string& file, const System& s, dou
         ++counts.uncertified;
         std::printf("UNCERT %s T %.6f P %.6g b %s G %.6f (%s) %s\n", file.c_str(), t, p, amounts_text(b).c_str(), fresh,
                     why.c_str(), fresh_state.c_str());
+    }
+    std::vector<double> mu;
+    for (std::int32_t k = 1; k <= s.components; ++k) mu.push_back(get("MU", 0, k));
+    // Any depth beyond rounding: the cut raises each solute's ideal term by ln 1000, and only a pair
+    // term that outweighs it reaches below the plane.
+    if (const double depth = aqueous_depth(path, s, b, mu, t, p); depth > 1e-6) {
+        ++counts.unbounded;
+        std::printf("NOMIN %s T %.17g P %.17g b %s fresh %.6f: an aqueous phase %.3e RT/mol below its plane | fresh: %s\n",
+                    file.c_str(), t, p, amounts_text(b).c_str(), fresh, depth, fresh_state.c_str());
+        std::fflush(stdout);
+        return;
     }
     const double rt = kR * t;
     struct Seed {
@@ -393,8 +448,9 @@ void sweep_file(const char* path, std::uint64_t seed, double seconds, double nea
         }
     }
     while (elapsed() < seconds) check_point(path, file, s, temperature(), pressure(), amounts(), counts, nullptr);
-    std::printf("FILE %s fresh %ld ok %ld failed %ld continued %ld lower %ld kinks %ld uncertified %ld\n", file.c_str(),
-                counts.fresh, counts.fresh_ok, counts.failed, counts.continued, counts.lower, counts.kinks, counts.uncertified);
+    std::printf("FILE %s fresh %ld ok %ld failed %ld continued %ld lower %ld kinks %ld uncertified %ld no lowest state %ld\n",
+                file.c_str(), counts.fresh, counts.fresh_ok, counts.failed, counts.continued, counts.lower, counts.kinks,
+                counts.uncertified, counts.unbounded);
     std::fflush(stdout);
 }
 

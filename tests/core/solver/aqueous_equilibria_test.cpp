@@ -25,7 +25,7 @@ using testing::set_incoming_amounts;
 using Constituent = testing::CertifiedConstituent;
 using State = testing::CertifiedState;
 
-constexpr double kR = 8.31451;                  // J/(mol K), the gas constant of the core
+constexpr double kR = 8.31451;                       // J/(mol K), the gas constant of the core
 constexpr double kSolventFactor = 1000.0 / 18.0153;  // mol of water per kg
 
 // G of the whole system equals sum n mu, mu = g + RT ln a, over every constituent.
@@ -94,8 +94,7 @@ TEST_P(GasSolubility, GasDissolvesAsHenrysLawSays)
     expect_gibbs_energy_is_sum_of_potentials(system, t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Water, GasSolubility,
-                         ::testing::Values("aqueous_gas_solubility.dat", "user_aqueous_gas_solubility.dat"),
+INSTANTIATE_TEST_SUITE_P(Water, GasSolubility, ::testing::Values("aqueous_gas_solubility.dat", "user_aqueous_gas_solubility.dat"),
                          [](const auto& info) { return info.index == 0 ? std::string("ideal") : std::string("user_model"); });
 
 // Na+ and Cl- from 8 mol of a salt in 1 kg of water at 298.15 K: the solid stays, and the
@@ -156,39 +155,112 @@ TEST(AqueousEquilibria, SaltSaturatesAPitzerSolution)
     expect_gibbs_energy_is_sum_of_potentials(system, t);
 }
 
-// The aqueous phase is not searched for a lower state and its solvent fraction has no bound: a
-// result keeps the basin its start reaches. The guide's example: at 542.05 K the fresh result is
-// pure water beside all the NaCl as solid, while the state at 392.05 K, a brine of water fraction
-// 0.039, continued there stays a brine 1318 kJ lower; both are certified equilibria of the model.
-TEST(AqueousEquilibria, AContinuationKeepsTheBasinItStartsIn)
-{
-    const std::vector<double> input = {0.157358, 1.94648, 1.94648};
-    const double t = 542.0513;
-    const auto start = [&](double at) {
+// aqueous_water.dat's Na-Cl pair term falls with pressure and turns negative below about 0.45
+// bar. There its excess G, 2 v m(Na) m(Cl) per kg of water, goes like -1/x(water) as the water
+// leaves, so the aqueous phase has compositions below every plane and no state is an equilibrium:
+// a continuation that reaches a brine far below the fresh result has found a point lower down a
+// descent with no end, not the lowest state.
+class AqueousPairTerm : public ::testing::Test {
+protected:
+    static constexpr double kT = 538.76151855013552;
+    const std::vector<double> input = {0.0041644714841426733, 0.99583552851585733, 0.99583552851585733};
+
+    static void start(double t, double p, const std::vector<double>& amounts, bool salt = true)
+    {
         load("aqueous_water.dat");
-        set_incoming_amounts(input);
-        ASSERT_EQ(set_condition("P", 0, 0, 0.14551), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, at), 0);
-    };
-    const auto expect_water_fraction = [](double x, double tolerance) {
-        std::int32_t aqueous = 0;
-        std::int32_t info = 0;
-        TQINP("AQUEOUS", 7, &aqueous, &info);
-        ASSERT_EQ(info, 0);
-        EXPECT_NEAR(result("A", aqueous, 1) / result("A", aqueous), x, tolerance);
-    };
-    start(t);
+        if (!salt) {
+            std::int32_t q = testing::phase_index("NaCl");
+            std::int32_t info = 0;
+            TQCSP(&q, "ELIMINATED", 10, &info);
+            ASSERT_EQ(info, 0);
+        }
+        set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    }
+
+    static double water_fraction()
+    {
+        const std::int32_t aqueous = testing::phase_index("AQUEOUS");
+        return result("A", aqueous, 1) / result("A", aqueous);
+    }
+
+    // G of the aqueous phase alone holding the input with only `keep` of its water.
+    double brine(double p, double keep) const
+    {
+        start(kT, p, {keep * input[0], input[1], input[2]}, false);
+        EXPECT_EQ(calculate(), 0) << keep;
+        return result("G");
+    }
+
+    // How far (RT per mole) that brine lies below the plane of the potentials mu.
+    double depth(double p, double keep, const std::vector<double>& mu) const
+    {
+        const double g = brine(p, keep);
+        const double plane = keep * input[0] * mu[0] + input[1] * mu[1] + input[2] * mu[2];
+        return (plane - g) / (testing::kCertificateR * kT * (keep * input[0] + input[1] + input[2]));
+    }
+};
+
+// The sweep's deepest case, at 0.0683 bar: the fresh result holds pure water beside the salt, a
+// continuation from 150 K below a brine of all of it 4467 RT lower. Neither is an equilibrium:
+// the brine with a thousandth of the water lies below both planes, and the brine's own G drops
+// tenfold with each tenfold cut of its water (G = G0 + c/w); once split, into that brine with
+// half the water and a pure-water part, the continued brine itself is 4501 RT higher.
+TEST_F(AqueousPairTerm, BelowItsSignChangeNeitherResultIsTheLowestState)
+{
+    const double p = 0.068298739316022969;
+    const double rt = testing::kCertificateR * kT;
+    start(kT, p, input);
     ASSERT_EQ(calculate(), 0);
-    testing::expect_general_certificate(input, t);
-    EXPECT_NEAR(result("G"), -1105.46e3, 10.0);
-    expect_water_fraction(1.0, 1e-6);
-    start(t - 150.0);
+    testing::expect_general_certificate(input, kT);
+    const double fresh = result("G");
+    const std::vector<double> mu_fresh = testing::component_potentials(3);
+    EXPECT_NEAR(water_fraction(), 1.0, 1e-6);
+
+    start(kT - 150.0, p, input);
     ASSERT_EQ(calculate(), 0);
-    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
     ASSERT_EQ(calculate(true), 0);
-    testing::expect_general_certificate(input, t);
-    EXPECT_NEAR(result("G"), -2423.80e3, 10.0);
-    expect_water_fraction(0.03885, 1e-4);
+    testing::expect_general_certificate(input, kT);
+    const double continued = result("G");
+    const std::vector<double> mu_continued = testing::component_potentials(3);
+    EXPECT_NEAR(water_fraction(), 0.0020866, 1e-6);
+    EXPECT_NEAR((fresh - continued) / rt, 4467.2, 0.1);
+
+    EXPECT_GT(depth(p, 1e-3, mu_fresh), 1e6);
+    EXPECT_GT(depth(p, 1e-3, mu_continued), 1e3);
+    const double g1 = brine(p, 1e-1);
+    const double g2 = brine(p, 1e-2);
+    const double g3 = brine(p, 1e-3);
+    EXPECT_NEAR((g3 - g2) / (g2 - g1), 10.0, 1e-3);
+    EXPECT_NEAR(brine(p, 1.0), continued, 1e-6 * rt);
+    const double split = brine(p, 0.5) + [&] {
+        start(kT, p, {0.5 * input[0], 0.0, 0.0}, false);
+        EXPECT_EQ(calculate(), 0);
+        return result("G");
+    }();
+    EXPECT_NEAR((continued - split) / rt, 4501.0, 0.1);
+}
+
+// At 1 bar the pair term is positive: the brine with a thousandth of the water lies far above the
+// plane, and the continuation from 150 K below returns to the fresh result.
+TEST_F(AqueousPairTerm, AboveItsSignChangeTheFreshResultIsTheLowest)
+{
+    const double p = 1.0;
+    start(kT, p, input);
+    ASSERT_EQ(calculate(), 0);
+    testing::expect_general_certificate(input, kT);
+    const double fresh = result("G");
+    EXPECT_NEAR(water_fraction(), 1.0, 1e-6);
+    EXPECT_LT(depth(p, 1e-3, testing::component_potentials(3)), -1e3);
+
+    start(kT - 150.0, p, input);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+    ASSERT_EQ(calculate(true), 0);
+    testing::expect_general_certificate(input, kT);
+    EXPECT_NEAR(result("G"), fresh, 1e-9 * std::fabs(fresh));
 }
 
 // Pure water at 298.15 K: H2O = H+ + OH- with K = exp(-(g_H + g_OH - g_w)/RT) = 1.0e-14; ideal
@@ -239,7 +311,7 @@ struct DryCase {
     const char* eliminated;  // a phase left out, or nullptr
     std::int32_t info;
     const char* holder = nullptr;  // the phase that holds the amounts
-    double holder_amount = 0.0;  // mol of it
+    double holder_amount = 0.0;    // mol of it
     bool open_potentials = false;  // the phases fix only a combination of the potentials
 };
 
@@ -248,7 +320,7 @@ double holder_gibbs_energy(const std::string& holder, double t)
 {
     if (holder == "NaCl") return -410000.0 + 70.0 * t - 50.0 * t * std::log(t);
     if (holder == "e-(s)") return -0.5 * 1e6;  // the electron carrier counts -1/2 of its datum
-    return -394360.0;  // CO2(g) at 1 bar
+    return -394360.0;                          // CO2(g) at 1 bar
 }
 
 // Mass balance over every constituent, the open potentials not reported, the holder's partial G

@@ -23,7 +23,10 @@ struct PhaseFractionCase {
     double tolerance;            // what the traces of the other constituents may add
 };
 
-void PrintTo(const PhaseFractionCase& c, std::ostream* os) { *os << c.state.label; }
+void PrintTo(const PhaseFractionCase& c, std::ostream* os)
+{
+    *os << c.state.label;
+}
 
 constexpr double kNaCl = 22.98977 + 35.453;
 constexpr double kFeO = 55.845 + 15.9994;
@@ -66,24 +69,53 @@ TEST_P(PhaseComponentFractions, APhaseOfOneConstituentHoldsItsFormula)
 INSTANTIATE_TEST_SUITE_P(
     Faces, PhaseComponentFractions,
     ::testing::Values(
-        // Water beside all the salt as a solid: the solutes are traces of a few 1e-9.
-        PhaseFractionCase{{"water_beside_salt", "aqueous_water.dat", 400.0, 0.14551, {0.157358, 1.94648, 1.94648}},
-                          "AQUEOUS", {1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, false, 1e-8},
-        PhaseFractionCase{{"salt_beside_water", "aqueous_water.dat", 400.0, 0.14551, {0.157358, 1.94648, 1.94648}},
-                          "NaCl", {0.0, 0.5, 0.5}, {0.0, 22.98977 / kNaCl, 35.453 / kNaCl}, false, 1e-12},
+        // Water beside all the salt as a solid: the solutes are traces of a few 1e-9. At 1 bar, where
+        // the aqueous pair term is positive and the state is an equilibrium.
+        PhaseFractionCase{{"water_beside_salt", "aqueous_water.dat", 400.0, 1.0, {0.157358, 1.94648, 1.94648}},
+                          "AQUEOUS",
+                          {1.0, 0.0, 0.0},
+                          {1.0, 0.0, 0.0},
+                          false,
+                          1e-8},
+        PhaseFractionCase{{"salt_beside_water", "aqueous_water.dat", 400.0, 1.0, {0.157358, 1.94648, 1.94648}},
+                          "NaCl",
+                          {0.0, 0.5, 0.5},
+                          {0.0, 22.98977 / kNaCl, 35.453 / kNaCl},
+                          false,
+                          1e-12},
         PhaseFractionCase{{"water_without_solutes", "aqueous_water.dat", 298.15, 1.0, {55.5, 0.0, 0.0}},
-                          "AQUEOUS", {1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, false, 1e-12},
+                          "AQUEOUS",
+                          {1.0, 0.0, 0.0},
+                          {1.0, 0.0, 0.0},
+                          false,
+                          1e-12},
         // The ions' charges cancel in the charge component, which has no mass: mol only.
         PhaseFractionCase{{"water_and_its_ions", "aqueous_water_ions.dat", 298.15, 1.0, {111.0, 55.5, 0.0}},
-                          "AQUEOUS", {2.0 / 3.0, 1.0 / 3.0, 0.0}, {}, true, 1e-12},
+                          "AQUEOUS",
+                          {2.0 / 3.0, 1.0 / 3.0, 0.0},
+                          {},
+                          true,
+                          1e-12},
         PhaseFractionCase{{"gas_of_O2_alone", "ideal_gas_pure_solids.dat", 1000.0, 1.0, {0.0, 2.0}},
-                          "GAS", {0.0, 1.0}, {0.0, 1.0}, false, 1e-12},
-        PhaseFractionCase{{"gas_of_H2_alone", "minimiser_water_gas.dat", 1000.0, 1.0, {2.0, 0.0}},
-                          "GAS", {1.0, 0.0}, {1.0, 0.0}, false, 1e-12},
+                          "GAS",
+                          {0.0, 1.0},
+                          {0.0, 1.0},
+                          false,
+                          1e-12},
+        PhaseFractionCase{
+            {"gas_of_H2_alone", "minimiser_water_gas.dat", 1000.0, 1.0, {2.0, 0.0}}, "GAS", {1.0, 0.0}, {1.0, 0.0}, false, 1e-12},
         PhaseFractionCase{{"liquid_at_its_end_member", "continuation_binary_liquid.dat", 1500.0, 1.0, {1.0, 0.0}},
-                          "LIQUID", {1.0, 0.0}, {1.0, 0.0}, false, 1e-12},
+                          "LIQUID",
+                          {1.0, 0.0},
+                          {1.0, 0.0},
+                          false,
+                          1e-12},
         PhaseFractionCase{{"sublattice_end_member", "sublattices.dat", 1000.0, 1.0, {1.0, 0.0, 1.0}},
-                          "SPINEL", {0.5, 0.0, 0.5}, {55.845 / kFeO, 0.0, 15.9994 / kFeO}, false, 1e-12}),
+                          "SPINEL",
+                          {0.5, 0.0, 0.5},
+                          {55.845 / kFeO, 0.0, 15.9994 / kFeO},
+                          false,
+                          1e-12}),
     [](const ::testing::TestParamInfo<PhaseFractionCase>& info) { return std::string(info.param.state.label); });
 
 }  // namespace
