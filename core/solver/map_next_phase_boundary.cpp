@@ -748,6 +748,26 @@ bool bracket_first_set_change(const PhaseSet& near, double a, double b)
     return true;
 }
 
+// The first set change over (a, b] from `near`, reported as a boundary. False when there is none
+// or it is not reported; a failure's code is left.
+bool report_first_change(const PhaseSet& near, double a, double b)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    const TargetSearchState kept = s;
+    copy_set(s.stable_previous, near);
+    copy_set(s.stable_reference, near);
+    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = BoundaryMark::none;
+    if (bracket_first_set_change(near, a, b)) {
+        const ReportEnd end = report_boundary(near, false);
+        if (end == ReportEnd::reported) return true;
+        if (end == ReportEnd::failed && c.calculation_code.failed()) return false;
+    }
+    s = kept;
+    c.calculation_code = kCalcDone;
+    return false;
+}
+
 // The bracketing search found no boundary: the search state goes back to the start of the call
 // (`entry`) and point equilibria look for one. The near-side set is that of a full equilibrium
 // just past the near end, which a boundary reported there within its tolerance leaves behind;
@@ -768,16 +788,18 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     // Nothing is left to scan once the near end's nudge reaches the far end.
     const bool room = (b - a) * (b - a0) > 0.0;
     if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
-    copy_set(s.stable_previous, near);
-    copy_set(s.stable_reference, near);
-    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = BoundaryMark::none;
-    if (room && bracket_first_set_change(near, a, b)) {
-        const ReportEnd end = report_boundary(near, false);
-        if (end == ReportEnd::reported) return true;
-        if (end == ReportEnd::failed && c.calculation_code.failed()) {
-            s.map_end = s.map_end_saved;
-            return false;
-        }
+    // A map whose start lies next to a boundary, closer than the nudge: the set changes between
+    // the start and the nudge, and that boundary is the map's first. Taken as the near side, the
+    // set past it hid the change, and maps started within 1e-8 (relative) of a boundary of the
+    // magnetic liquid ended with 711.
+    const bool first_of_map = s.previous_boundary_phase == 0 && s.last_reported_value == 0.0;
+    if (room && first_of_map && !same_sets(near, near_previous) && report_first_change(near_previous, a0, a)) {
+        return true;
+    }
+    if (!c.calculation_code.failed() && room && report_first_change(near, a, b)) return true;
+    if (c.calculation_code.failed()) {
+        s.map_end = s.map_end_saved;
+        return false;
     }
     // Nothing found: the variable stays where the search left it.
     s.trial_value = last_trial;
