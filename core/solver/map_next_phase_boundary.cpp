@@ -787,16 +787,20 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     copy_set(near, near_previous);
     // Nothing is left to scan once the near end's nudge reaches the far end.
     const bool room = (b - a) * (b - a0) > 0.0;
-    if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
+    const bool solved_past_nudge = room && full_equilibrium_at(a);
+    if (solved_past_nudge) copy_set(near, s.stable_now);
     // A map whose start lies next to a boundary, closer than the nudge: the set changes between
-    // the start and the nudge, and that boundary is the map's first. Taken as the near side, the
-    // set past it hid the change, and maps started within 1e-8 (relative) of a boundary of the
-    // magnetic liquid ended with 711.
+    // the start and the nudge, or fresh equilibria fail past the start (the first traces of the
+    // oxysulfide melt's second copy, up to 1e-4 past a start on its boundary), and that boundary
+    // is the map's first, searched from the start's own set. Taken from the set past the nudge,
+    // the change was hidden, and maps started within 1e-8 (relative) of a boundary ended with 711
+    // or 701.
     const bool first_of_map = s.previous_boundary_phase == 0 && s.last_reported_value == 0.0;
-    if (room && first_of_map && !same_sets(near, near_previous) && report_first_change(near_previous, a0, a)) {
+    const bool from_start = room && first_of_map && (!solved_past_nudge || !same_sets(near, near_previous));
+    if (from_start && report_first_change(near_previous, a0, solved_past_nudge ? a : b)) return true;
+    if (!c.calculation_code.failed() && room && !(from_start && !solved_past_nudge) && report_first_change(near, a, b)) {
         return true;
     }
-    if (!c.calculation_code.failed() && room && report_first_change(near, a, b)) return true;
     if (c.calculation_code.failed()) {
         s.map_end = s.map_end_saved;
         return false;
