@@ -789,18 +789,21 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     const bool room = (b - a) * (b - a0) > 0.0;
     const bool solved_past_nudge = room && full_equilibrium_at(a);
     if (solved_past_nudge) copy_set(near, s.stable_now);
-    // A map whose start lies next to a boundary, closer than the nudge: the set changes between
-    // the start and the nudge, or fresh equilibria fail past the start (the first traces of the
-    // oxysulfide melt's second copy, up to 1e-4 past a start on its boundary), and that boundary
-    // is the map's first, searched from the start's own set. Taken from the set past the nudge,
-    // the change was hidden, and maps started within 1e-8 (relative) of a boundary ended with 711
-    // or 701.
+    // A near end next to a boundary, closer than the nudge: the set changes between the near end
+    // and the nudge, or, at the start of a map, fresh equilibria fail past it (the first traces of
+    // the oxysulfide melt's second copy, up to 1e-4 past a start on its boundary). That boundary
+    // is the next one, searched from the near end's own set: from the start of the map, or from
+    // where the set past the last boundary was confirmed. Taken from the set past the nudge, the
+    // change was hidden, and maps started within 1e-8 (relative) of a boundary, or with two
+    // boundaries as close (the magnetic liquid's second condensed phase leaving, its gas forming),
+    // ended with 711 or 701.
     const bool first_of_map = s.previous_boundary_phase == 0 && s.last_reported_value == 0.0;
-    const bool from_start = room && first_of_map && (!solved_past_nudge || !same_sets(near, near_previous));
-    if (from_start && report_first_change(near_previous, a0, solved_past_nudge ? a : b)) return true;
-    if (!c.calculation_code.failed() && room && !(from_start && !solved_past_nudge) && report_first_change(near, a, b)) {
-        return true;
-    }
+    const double from = first_of_map ? a0 : a0 + std::copysign(1e-6 * std::fabs(a0), b - a0);
+    const bool set_changes = solved_past_nudge && !same_sets(near, near_previous);
+    const bool from_near_end = room && (a - from) * (b - a0) > 0.0 && (set_changes || (first_of_map && !solved_past_nudge));
+    if (from_near_end && report_first_change(near_previous, from, solved_past_nudge ? a : b)) return true;
+    const bool scanned_whole = from_near_end && !solved_past_nudge;
+    if (!c.calculation_code.failed() && room && !scanned_whole && report_first_change(near, a, b)) return true;
     if (c.calculation_code.failed()) {
         s.map_end = s.map_end_saved;
         return false;
