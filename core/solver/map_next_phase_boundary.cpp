@@ -801,8 +801,15 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     const double from = first_of_map ? a0 : a0 + std::copysign(1e-6 * std::fabs(a0), b - a0);
     const bool set_changes = solved_past_nudge && !same_sets(near, near_previous);
     const bool from_near_end = room && (a - from) * (b - a0) > 0.0 && (set_changes || (first_of_map && !solved_past_nudge));
-    if (from_near_end && report_first_change(near_previous, from, solved_past_nudge ? a : b)) return true;
-    const bool scanned_whole = from_near_end && !solved_past_nudge;
+    bool scanned_whole = false;
+    if (from_near_end) {
+        const TargetSearchState before = s;
+        if (report_first_change(near_previous, from, solved_past_nudge ? a : b)) return true;
+        // Not reported from there: the search goes on from the nudge as before.
+        s = before;
+        scanned_whole = !solved_past_nudge && !c.calculation_code.failed();
+        c.calculation_code = kCalcDone;
+    }
     if (!c.calculation_code.failed() && room && !scanned_whole && report_first_change(near, a, b)) return true;
     if (c.calculation_code.failed()) {
         s.map_end = s.map_end_saved;
