@@ -869,6 +869,20 @@ INSTANTIATE_TEST_SUITE_P(
                            16.216357718515901,
                            1689.6962531139038,
                            0.0,
+                           true},
+        // Two boundaries closer than that nudge inside a map: the magnetic liquid's second
+        // condensed phase leaves and its gas forms 1e-7 (relative) further at 1909 K; the map
+        // ended with 711 after the first.
+        GivenVolumeMapCase{"magnetic_volume_up_two_boundaries_close",
+                           "gas_liquid_magnetic.dat",
+                           {0.080997768193731209, 1.0746436509545612, 0.70767064844274985},
+                           false,
+                           1,
+                           1.0,
+                           0.099262560522859256,
+                           7.3057163766569611,
+                           1908.7949586343038,
+                           0.0,
                            true}),
     [](const ::testing::TestParamInfo<GivenVolumeMapCase>& info) { return std::string(info.param.id); });
 
