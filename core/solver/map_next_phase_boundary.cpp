@@ -820,6 +820,26 @@ bool bracket_first_set_change(const PhaseSet& near, double a, double b)
     return true;
 }
 
+// The first set change over (a, b] from `near`, reported as a boundary. False when there is none
+// or it is not reported; a failure's code is left.
+bool report_first_change(const PhaseSet& near, double a, double b)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    const TargetSearchState kept = s;
+    copy_set(s.stable_previous, near);
+    copy_set(s.stable_reference, near);
+    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = BoundaryMark::none;
+    if (bracket_first_set_change(near, a, b)) {
+        const ReportEnd end = report_boundary(near, false);
+        if (end == ReportEnd::reported) return true;
+        if (end == ReportEnd::failed && c.calculation_code.failed()) return false;
+    }
+    s = kept;
+    c.calculation_code = kCalcDone;
+    return false;
+}
+
 // The bracketing search found no boundary: the search state goes back to the start of the call
 // (`entry`) and point equilibria look for one. The near-side set is that of a full equilibrium
 // just past the near end, which a boundary reported there within its tolerance leaves behind;
@@ -839,17 +859,33 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     copy_set(near, near_previous);
     // Nothing is left to scan once the near end's nudge reaches the far end.
     const bool room = (b - a) * (b - a0) > 0.0;
-    if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
-    copy_set(s.stable_previous, near);
-    copy_set(s.stable_reference, near);
-    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = BoundaryMark::none;
-    if (room && bracket_first_set_change(near, a, b)) {
-        const ReportEnd end = report_boundary(near, false);
-        if (end == ReportEnd::reported) return true;
-        if (end == ReportEnd::failed && c.calculation_code.failed()) {
-            s.map_end = s.map_end_saved;
-            return false;
-        }
+    const bool solved_past_nudge = room && full_equilibrium_at(a);
+    if (solved_past_nudge) copy_set(near, s.stable_now);
+    // A near end next to a boundary, closer than the nudge: the set changes between the near end
+    // and the nudge, or, at the start of a map, fresh equilibria fail past it (the first traces of
+    // the oxysulfide melt's second copy, up to 1e-4 past a start on its boundary). That boundary
+    // is the next one, searched from the near end's own set: from the start of the map, or from
+    // where the set past the last boundary was confirmed. Taken from the set past the nudge, the
+    // change was hidden, and maps started within 1e-8 (relative) of a boundary, or with two
+    // boundaries as close (the magnetic liquid's second condensed phase leaving, its gas forming),
+    // ended with 711 or 701.
+    const bool first_of_map = s.previous_boundary_phase == 0 && s.last_reported_value == 0.0;
+    const double from = first_of_map ? a0 : a0 + std::copysign(1e-6 * std::fabs(a0), b - a0);
+    const bool set_changes = solved_past_nudge && !same_sets(near, near_previous);
+    const bool from_near_end = room && (a - from) * (b - a0) > 0.0 && (set_changes || (first_of_map && !solved_past_nudge));
+    bool scanned_whole = false;
+    if (from_near_end) {
+        const TargetSearchState before = s;
+        if (report_first_change(near_previous, from, solved_past_nudge ? a : b)) return true;
+        // Not reported from there: the search goes on from the nudge as before.
+        s = before;
+        scanned_whole = !solved_past_nudge && !c.calculation_code.failed();
+        c.calculation_code = kCalcDone;
+    }
+    if (!c.calculation_code.failed() && room && !scanned_whole && report_first_change(near, a, b)) return true;
+    if (c.calculation_code.failed()) {
+        s.map_end = s.map_end_saved;
+        return false;
     }
     // Nothing found: the variable stays where the search left it.
     s.trial_value = last_trial;
