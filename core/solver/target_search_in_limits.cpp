@@ -922,6 +922,15 @@ PlainFormation plain_formation_at(double u)
     return out;
 }
 
+// Whether the plain given-volume state at value u holds the target phase. False where it fails.
+bool plain_holds_phase_at(double u)
+{
+    const TargetSearchState kept = target_search_state;
+    const PlainFormation m = plain_formation_at(u);
+    target_search_state = kept;
+    return m.solved && m.present;
+}
+
 // The value found by halving the bracket on the plain state, or NaN where the plain state does
 // not form the phase at nothing between the ends.
 double plain_formation_value()
@@ -979,6 +988,10 @@ bool settle_between_ends()
         s.positive_point = u;
         plain_formation = true;
     }
+    // Held out, the phase measured below activity 1 stands so in the plain state only where that
+    // state lacks it; where the plain state holds it there (a melt that carries the system, whose
+    // later copy was the target), no value in between forms it.
+    if (plain_end && !plain_formation && both_genuine && plain_holds_phase_at(s.negative_point)) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
     if (mixed && !volume_target && !ends_keep_their_signs()) return false;
     if (mixed && !volume_target) close_on_coexistence();

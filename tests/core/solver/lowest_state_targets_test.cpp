@@ -460,6 +460,8 @@ struct VolumeFormation {
     const char* file = "gas_liquid_magnetic.dat";
     std::vector<double> amounts = kIronRich;
     std::vector<double> per_mol = {};  // components in a mol of that constituent; none: one of its own
+    std::int32_t info = 0;             // 711 where no value forms the phase
+    const char* carrier = nullptr;     // then: a phase the plain calculations hold over the whole range
 };
 
 const std::vector<VolumeFormation> kVolumeFormations = {
@@ -555,6 +557,22 @@ const std::vector<VolumeFormation> kVolumeFormations = {
      0,
      "oxysulfide_melt_gap.dat",
      {1.88517, 1.54154, 0.830474}},
+    // The melt's later copy: its target is the melt's, measured with both copies held out, and
+    // the melt carries the system over the whole range (the copy splits off at once between 0.52
+    // and 0.62 mol of SO2). The search reported INFO 0 at 0.513 mol on a state without the melt,
+    // 3,176 J above the plain calculation there.
+    {"melt_copy_by_sulfur_dioxide",
+     "OXYSULFIDE#2",
+     0.0,
+     7.42072286,
+     {1.58003556},
+     1599.69423,
+     3,
+     "oxysulfide_melt_gap.dat",
+     {1.69194938, 0.845979953, 1.0485538},
+     {0.0, 2.0, 1.0},
+     711,
+     "OXYSULFIDE#1"},
 };
 
 class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
@@ -591,9 +609,18 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
             const double range[2] = {0.0, start};
             std::int32_t info = 0;
             TQCE("IA", 2, &gas, &gc, range, &info);
-            ASSERT_EQ(info, 0);
+            ASSERT_EQ(info, c.info);
         } else {
-            ASSERT_EQ(target_calculation("T", start), 0);
+            ASSERT_EQ(target_calculation("T", start), c.info);
+        }
+        if (c.info != 0) {
+            // No value forms it: the plain calculations hold the carrier at every point.
+            for (int k = 0; k <= 8; ++k) {
+                const double at = in_amount ? start * k / 8.0 : 0.0;
+                ASSERT_EQ(calculate_at_volume({c.label, file, in_amount ? c.t : start, 0.0, totals(at)}, c.v), 0);
+                EXPECT_GT(result("A", phase_index(c.carrier), 0), 0.0) << at;
+            }
+            continue;
         }
         const double t = result("T");
         const double x = in_amount ? result("IA", gas, gc) : 0.0;
