@@ -558,9 +558,9 @@ const std::vector<VolumeFormation> kVolumeFormations = {
      "oxysulfide_melt_gap.dat",
      {1.88517, 1.54154, 0.830474}},
     // The melt's later copy: its target is the melt's, measured with both copies held out, and
-    // the melt carries the system over the whole range (the copy splits off at once between 0.52
-    // and 0.62 mol of SO2). The search reported INFO 0 at 0.513 mol on a state without the melt,
-    // 3,176 J above the plain calculation there.
+    // the melt carries the system over the whole range (the copy splits off at once between 0.33
+    // and 0.40 mol of SO2). The search reported INFO 0 at 0.513 mol on a state without the copy,
+    // 3,176 J above the plain calculation there, which holds 0.11 mol of it.
     {"melt_copy_by_sulfur_dioxide",
      "OXYSULFIDE#2",
      0.0,
