@@ -309,6 +309,14 @@ const std::vector<LowerState> kCloseLowerStates = {
      // lists no copy.
      ListedOnce::may_split,
      0.002},
+    // The melt beside solid A near 1439 K: the fresh result held B-B/X-X and A-C/X-X near 2e-5
+    // and 1.2e-5, 7.9e-7 RT above the state with both near 2e-9 (-207311.6555 J), their face with
+    // the others kept a little more than the search's slack above the plane.
+    {{"quadruplet_melt_pair_face_past_the_slack", "three_cation_quadruplets.dat", 1439.1249479236355, 1.7563496996034555,
+      {1.068776322818092, 0.93122367718190813, 1.0}},
+     -207311.6650,
+     ListedOnce::above_plane,
+     0.002},
 };
 
 class CloseLowerStateTest : public ::testing::TestWithParam<LowerState> {};
