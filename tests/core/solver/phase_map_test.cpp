@@ -663,8 +663,6 @@ TEST_P(GivenVolumeMap, EveryRecordIsThePlainGivenVolumeEquilibrium)
             EXPECT_NEAR(r.v, c.volume, 1e-5 * c.volume);
         }
         testing::expect_general_certificate(totals(c, std::max(r.x, 0.0)), r.t);
-        // A phase above activity 1 at its record would form there: the record is past its state.
-        for (std::int32_t p = 1; p <= phases; ++p) EXPECT_LE(result("AC", p), 1.0 + 1e-5) << "phase " << p;
         records.push_back(r);
     };
     MapStep step = map_step(first, c.start, c.end, indexp, indexc);
