@@ -20,6 +20,7 @@
 #include "solver/shared/iteration_work.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_snapshot.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/target_search_in_limits.hpp"
@@ -36,6 +37,9 @@ constexpr int kMaxBoundaries = 4 * kMaxPhases;
 // moves the end by a share of the interval, so a search that needs more makes no progress.
 constexpr int kMaxPullIns = 99;
 constexpr double kLnOneE10Below = -23.025850929940457;  // ln 1e-10
+// A phase outside the near-side set above activity 1 by more than this at a boundary's state
+// stands past the boundary.
+constexpr double kBoundaryLnActivityExcess = 1e-6;
 
 using PhaseSet = OneBased<bool, kMaxPhases>;
 
@@ -616,6 +620,57 @@ bool near_side_is_lowest()
     return !lower;
 }
 
+// The largest ln activity, in the reported state, of the phases outside the near-side set.
+double largest_ln_activity_outside(const PhaseSet& near)
+{
+    const ReportedResults& r = reported_results;
+    const TargetSearchState& s = state();
+    double largest = -kLnHuge;
+    for (int p = first_phase(); p <= last_phase(); ++p) {
+        if (near[p] || s.duplicate_phase[p]) continue;
+        double a = 0.0;
+        if (is_pure(p)) {
+            const int j = constituent_of(p);
+            a = r.species_amount[j] > 0.0 ? 1.0 : r.activity[j];
+        } else {
+            a = r.phase_amount[p] > 0.0 ? 1.0 : r.phase_activity[p];
+        }
+        if (a > 0.0) largest = std::max(largest, std::log(a));
+    }
+    return largest;
+}
+
+// A given-volume boundary's near-side state fills the volume to its last digits; a full trial
+// at the same value accepts a state up to the given-volume tolerance off it. Where the pressure
+// runs over bars within 1e-7 of the volume (the magnetic liquid alone between its gas and its
+// second condensed phase), the bracket of full trials closes up to that far past the boundary,
+// and the near side's state there stood 0.08 bar past it, the second phase at activity 1.0028.
+// The full trial's state, the plain equilibrium at the value, is then the boundary's, where it
+// holds the set of either side, `near` or `past` (the boundary phase in its first traces). The
+// search state is kept; true when the full trial's state was taken.
+bool take_full_state_at_boundary(const PhaseSet& near, const PhaseSet& past)
+{
+    SolverSnapshot& kept = snapshot_work.map_side;
+    take(kept);
+    TargetSearchState& s = state();
+    const TargetSearchState search = s;
+    const double excess = largest_ln_activity_outside(near);
+    s.trial_held = false;
+    solve_map_trial(true);
+    bool taken = false;
+    if (!control().calculation_code.failed()) {
+        settle_trial(true);
+        const bool near_set = same_sets(s.stable_now, near);
+        taken = (near_set && largest_ln_activity_outside(near) < excess) || (!near_set && same_sets(s.stable_now, past));
+    }
+    if (!taken) {
+        restore(kept);
+        control().calculation_code = kCalcDone;
+    }
+    s = search;
+    return taken;
+}
+
 // The bracket has converged on boundary u. The set past it is taken from a full
 // equilibrium just beyond; a boundary past which nothing changes, or with the same phase at the
 // value reported last, is not reported again.
@@ -723,6 +778,9 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     if (c.calculation_code.failed()) return ReportEnd::failed;
     if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
+    s.boundary_from_full_trial = given_volume_map_trial() &&
+                                 largest_ln_activity_outside(near) > kBoundaryLnActivityExcess &&
+                                 take_full_state_at_boundary(near, past);
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!past[p] && near[p]) s.boundary_mark[p] = BoundaryMark::left;
         s.stable_reference[p] = past[p] || near[p];
@@ -983,8 +1041,9 @@ bool changes_before_end()
     s = kept;
     s.trial_held = false;
     apply_trial_value();
-    solve_map_trial(false);
-    if (!control().calculation_code.failed()) {
+    // A boundary taken from a full trial is no near side's state solved again.
+    if (!s.boundary_from_full_trial) solve_map_trial(false);
+    if (!s.boundary_from_full_trial && !control().calculation_code.failed()) {
         settle_trial(true);
     } else {
         restore(boundary);

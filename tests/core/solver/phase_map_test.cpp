@@ -883,6 +883,35 @@ INSTANTIATE_TEST_SUITE_P(
                            7.3057163766569611,
                            1908.7949586343038,
                            0.0,
+                           true},
+        // Down at 999 K: the gas leaves and the second condensed phase forms 3.7e-6 (relative)
+        // further, the pressure rising from 0.0075 to 2.92 bar in between. Full trials take
+        // states up to the volume tolerance off their volume, so the bracket closed 1e-7 past
+        // the second phase's boundary, and the near side's state there, filling the volume, stood
+        // at 2.998 bar with that phase at activity 1.0028.
+        GivenVolumeMapCase{"magnetic_volume_down_two_boundaries_close",
+                           "gas_liquid_magnetic.dat",
+                           {1.6608969784881145, 1.9355716861052228, 1.9150702685272156},
+                           false,
+                           1,
+                           1.0,
+                           17.204850984311616,
+                           0.0064049162420578044,
+                           999.17748521630926,
+                           0.0,
+                           true},
+        // Started between those two boundaries, 1e-9 below the gas's: there the full trial at the
+        // second phase's boundary holds that phase in its first traces.
+        GivenVolumeMapCase{"magnetic_volume_down_between_two_boundaries",
+                           "gas_liquid_magnetic.dat",
+                           {1.6608969784881145, 1.9355716861052228, 1.9150702685272156},
+                           false,
+                           1,
+                           1.0,
+                           12.686404370371656,
+                           0.0064049162420578044,
+                           999.17748521630926,
+                           0.0,
                            true}),
     [](const ::testing::TestParamInfo<GivenVolumeMapCase>& info) { return std::string(info.param.id); });
 
