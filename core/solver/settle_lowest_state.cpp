@@ -2313,6 +2313,10 @@ constexpr double kDeepTrace = 0.1 * kRaisedTrace;
 // enthalpy of the melt's upper state is met 53 K away).
 constexpr double kSmallFraction = 1e-4;
 constexpr int kMaxSmall = 6;
+// A small one's partner may lie just above kSmallFraction: the oxysulfide melt's pair at 1875 K and
+// 740 bar held 1.0002e-4 beside 2.4e-5, and the fresh result stayed in that basin, 1.5e-5 RT above
+// the face where both are gone, with the copy beside it an eighth of what it holds there.
+constexpr double kPartnerFraction = 1e-3;
 
 // Whether constituents a and b of quadruplet phase p both take a role in one term grouped by
 // quadruplets.
@@ -2819,9 +2823,21 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         int trace_count = 0;
         int small[kMaxSmall] = {};
         int small_count = 0;
+        int above[kMaxSmall] = {};
+        int above_count = 0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             own[j] = er.mole_fraction[j];
+            if (own[j] >= kSmallFraction && own[j] < kPartnerFraction) {
+                int at = above_count < kMaxSmall ? above_count++ : kMaxSmall;
+                if (at == kMaxSmall) {
+                    at = 0;
+                    for (int t = 1; t < kMaxSmall; ++t) at = own[above[t]] > own[above[at]] ? t : at;
+                    if (own[above[at]] > own[j]) above[at] = j;
+                } else {
+                    above[at] = j;
+                }
+            }
             if (own[j] >= kTraceFraction && own[j] < kSmallFraction) {
                 // The smallest are kept: a pair's basin lies behind the least fractions.
                 int at = small_count < kMaxSmall ? small_count++ : kMaxSmall;
@@ -2904,12 +2920,13 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         // A small one's partner may also be a trace with an amount: the three-cation melt's pair
         // straddled kTraceFraction near 1308 K (C-C/X-X near 1.7e-6, C-C/X-Y near 4.7e-7), and
         // the fresh result stayed beside it, 8.6e-6 RT above the face where both are gone.
-        int partner[kMaxSmall + kMaxTraces] = {};
+        int partner[2 * kMaxSmall + kMaxTraces] = {};
         int partner_count = 0;
         for (int a = 0; a < small_count; ++a) partner[partner_count++] = small[a];
         for (int t = 0; t < trace_count; ++t) {
             if (er.species_amount[traces[t]] > 0.0) partner[partner_count++] = traces[t];
         }
+        for (int a = 0; a < above_count; ++a) partner[partner_count++] = above[a];
         int nearest[2] = {};
         double nearest_face = -kHuge;
         for (int a = 0; a < small_count; ++a) {

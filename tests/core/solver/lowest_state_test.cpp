@@ -608,6 +608,14 @@ const std::vector<LowerState> kInternalBasinStates = {
     {{"oxysulfide_pair_face_2560_k", "oxysulfide_melt_gap.dat", 2560.0, 0.141669,
       {1.4906249375455434, 0.16251701755519893, 0.13725068401666474}},
      -305952.6595},
+    // The melt at 0.97 of Cu2S beside the gas and its copy: two quadruplets sharing a grouped term,
+    // 1.0002e-4 and 2.4e-5, the larger just past what counted as small, so their face was not
+    // tried; the fresh result held them with the copy at 0.00043 mol, 1.5e-5 RT above the face
+    // where both are gone and the copy holds 0.0036 mol (-945172.1138 J); the G given is what the
+    // continuation from T - 40 K reached.
+    {{"oxysulfide_copy_pair_face_740_bar", "oxysulfide_melt_gap.dat", 1875.0, 740.0,
+      {0.867859045, 1.79912820, 1.33873074}},
+     -945172.3480},
 };
 
 class InternalBasinTest : public ::testing::TestWithParam<LowerState> {};
@@ -802,6 +810,9 @@ const std::vector<CopyInPressure> kCopyInPressure = {
     {"copy_forms_1865_k", 1865.56217946, {0.867859045, 1.79912820, 1.33873074}, 671.2, 672.0, 0.05},
     // The same amounts 10 K colder, where the copy forms near 732.5 bar (701 over 732.5-733.05).
     {"copy_forms_1855_k", 1855.0, {0.867859045, 1.79912820, 1.33873074}, 732.3, 733.3, 0.05},
+    // 20 K hotter the copy is present throughout; past 740 bar the fresh result left the melt's
+    // pair face and its copy fell from 0.0036 to 0.00043 mol, G 0.23 J above the face's.
+    {"copy_grows_1875_k", 1875.0, {0.867859045, 1.79912820, 1.33873074}, 735.0, 745.0, 0.5},
 };
 
 class CopyInPressureTest : public ::testing::TestWithParam<CopyInPressure> {};
