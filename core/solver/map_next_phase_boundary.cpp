@@ -920,8 +920,8 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     const bool solved_past_nudge = room && full_equilibrium_at(a);
     if (solved_past_nudge) copy_set(near, s.stable_now);
     // A near end next to a boundary, closer than the nudge: the set changes between the near end
-    // and the nudge, or, at the start of a map, fresh equilibria fail past it (the first traces of
-    // the oxysulfide melt's second copy, up to 1e-4 past a start on its boundary). That boundary
+    // and the nudge, or, at the start of a map, fresh equilibria fail past it (they did at the first
+    // traces of the oxysulfide melt's second copy, up to 1e-4 past a start on its boundary). That boundary
     // is the next one, searched from the near end's own set: from the start of the map, or from
     // where the set past the last boundary was confirmed. Taken from the set past the nudge, the
     // change was hidden, and maps started within 1e-8 (relative) of a boundary, or with two

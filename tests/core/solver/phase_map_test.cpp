@@ -590,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, GivenVolumeMapEndPoint,
 // short of the volume, 0.5 to 1.8 kJ in G off the plain state, or the map ended with 711; on the
 // oxysulfide melt with its gap it ended with 706 where the plain calculations hold. Maps over the
 // volume ended so (706, 711, 705) before their first boundary, and with 711 where fresh equilibria
-// fail just past the boundary at which the melt's second copy forms.
+// failed just past the boundary at which the melt's second copy forms.
 struct GivenVolumeMapCase {
     const char* id;
     const char* file;
