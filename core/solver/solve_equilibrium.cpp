@@ -194,16 +194,17 @@ bool trial_face_retry_allowed()
     return map && (state_variable || c.target_variable == TargetVariable::amounts);
 }
 
-// A trial of a formation target searched in temperature or pressure that fails on a face: with
-// the phase held out, the other phases may hold such amounts (a component at 0) in no trial
-// assemblage, as a plain calculation there fails before it turns to the calculations beside the
-// face. Its value is the held-out phase's activity in the limit those reach.
+// A trial of a formation target (activity 1, no amount) searched in temperature or pressure that
+// fails on a face: with the phase held out, the other phases may hold such amounts (a component
+// at 0) in no trial assemblage, as a plain calculation there fails before it turns to the
+// calculations beside the face. Its value is the held-out phase's activity in the limit those
+// reach.
 bool formation_trial_face_retry_allowed()
 {
     const CalculationControl& c = calculation_control;
     if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
     const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
-    return state_variable && c.target.is(TargetKind::formation);
+    return state_variable && c.target.is(TargetKind::formation) && c.target_value == 0.0;
 }
 
 // A trial of an activity target on amounts with a component at 0: the constituents of that
