@@ -194,6 +194,19 @@ bool trial_face_retry_allowed()
     return map && (state_variable || c.target_variable == TargetVariable::amounts);
 }
 
+// A trial of a formation target (activity 1, no amount) searched in temperature or pressure that
+// fails on a face: with the phase held out, the other phases may hold such amounts (a component
+// at 0) in no trial assemblage, as a plain calculation there fails before it turns to the
+// calculations beside the face. Its value is the held-out phase's activity in the limit those
+// reach.
+bool formation_trial_face_retry_allowed()
+{
+    const CalculationControl& c = calculation_control;
+    if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
+    const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
+    return state_variable && c.target.is(TargetKind::formation) && c.target_value == 0.0;
+}
+
 // A trial of an activity target on amounts with a component at 0: the constituents of that
 // component take their activities from its potential as it comes in, as the plain equilibrium at
 // the trial's value reports them. Without it they read as absent at every trial, and the search
@@ -976,12 +989,13 @@ void solve_and_report(StartMode start_mode)
     }
     bool recorded = false;
     OneBased<double, kMaxComponents> beside{};
-    if (face_retry_allowed() || trial_face_retry_allowed()) {
+    const bool face_retry = face_retry_allowed() || trial_face_retry_allowed();
+    if (face_retry || formation_trial_face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.
         const CalculationCode code = control.calculation_code;
         const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&
                             !totals_beyond_every_species();
-        const bool open = !control.calculation_code.failed() && !row_potentials_determined();
+        const bool open = face_retry && !control.calculation_code.failed() && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
     }
     if (!control.calculation_code.failed() && !recorded && polish_applies() && row_potentials_determined()) take_up_dropped_traces();

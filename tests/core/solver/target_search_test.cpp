@@ -420,8 +420,67 @@ INSTANTIATE_TEST_SUITE_P(
                                              {0.56562216649969776, 0.89350898794527023, 0.97942403145263413},
                                              0.040704166243534935,
                                              784.0642904566937,
-                                             {784.0642904566937, 5990.0, 5999.6270231739745, 6000.0}}),
+                                             {784.0642904566937, 5990.0, 5999.6270231739745, 6000.0}},
+                      // A2B(s) at 2 A : 3 B peaks near 0.27 about 1150 K. Its trials, the phase
+                      // held out, failed where the plain calculation turns to the calculations
+                      // beside a face, and the search ended with 701.
+                      UnreachedFormationCase{"compound_beside_its_neighbours",
+                                             "ionic_liquid_compounds.dat",
+                                             "A2B(s)",
+                                             {2.0, 3.0},
+                                             70.437044877254934,
+                                             603.33544602909251,
+                                             {1153.0, 6000.0}}),
     [](const ::testing::TestParamInfo<UnreachedFormationCase>& info) { return info.param.id; });
+
+// Formation targets searched in pressure on a face (a component at 0) where nothing depends on
+// the pressure: the plain activity is one value below 1 at every pressure, so no pressure forms
+// the phase (711). The trials, holding the phase out, found no trial assemblage on the face and
+// ended 701 or 705 where the plain calculation turns to the calculations beside it.
+struct FaceFormationInPressureCase {
+    const char* id;
+    const char* file;
+    const char* phase;
+    std::vector<double> amounts;
+    double t;      // K
+    double start;  // bar
+};
+
+class FaceFormationInPressure : public ::testing::TestWithParam<FaceFormationInPressureCase> {};
+
+TEST_P(FaceFormationInPressure, NoPressureFormsThePhase)
+{
+    const FaceFormationInPressureCase& c = GetParam();
+    double first = 0.0;
+    for (const double pressure : {1e-40, c.start, 1e6}) {
+        SCOPED_TRACE(::testing::Message() << "at " << pressure << " bar");
+        load(c.file);
+        set_incoming_amounts(c.amounts);
+        ASSERT_EQ(set_condition("P", 0, 0, pressure), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        ASSERT_EQ(calculate(" ", 0.0), 0);
+        testing::expect_general_certificate(c.amounts, c.t);
+        const std::int32_t p = phase_index(c.phase);
+        EXPECT_EQ(result("A", p), 0.0);
+        const double activity = result("AC", p);
+        EXPECT_GT(activity, 0.0);
+        EXPECT_LT(activity, 1.0);
+        if (first == 0.0) first = activity;
+        EXPECT_NEAR(activity, first, 1e-9 * first);
+    }
+    load(c.file);
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, c.start), 0);
+    ASSERT_EQ(set_condition("A", phase_index(c.phase), 0, 0.0), 0);
+    EXPECT_EQ(calculate("P", c.start), 711);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaceFormationInPressure,
+    ::testing::Values(FaceFormationInPressureCase{"solid_iron_without_sulfur", "quadruplet_liquid.dat", "Fe(s)",
+                                                  {1.0, 1.5, 0.0}, 1968.5204681970547, 0.49876449885203189}),
+    [](const ::testing::TestParamInfo<FaceFormationInPressureCase>& info) { return info.param.id; });
 
 // The water model of this file has no liquid at 1 bar above about 600 K: there the aqueous
 // phase takes no part (it once changed to the vapour root at about 636.979 K and turned up
