@@ -2432,16 +2432,13 @@ double pair_face_force(int p, const ConstituentList& list, const OneBased<double
 // pair nearest its face, lowered to kPairLowered of its own with the others kept, seeds a free
 // minimisation: one where no sharing pair lies that close. Within kNearPairSlack times the slack:
 // the same pair beside solid A at 1439.1 K, 1.756 bar, b {1.069, 0.931, 1}, near 2e-5 and 1.2e-5,
-// had its face 1.08 times the slack above, the state with both near 2e-9 7.9e-7 RT lower. Only
-// where no potential is given: beside a given potential of solid A the wider window seeded a
-// minimisation whose state no longer held that potential.
+// had its face 1.08 times the slack above, the state with both near 2e-9 7.9e-7 RT lower.
 constexpr double kNearPairSlack = 2.0;
 
 bool near_pair_face(const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* two, double gain,
                     OneBased<double, kMaxSlots>& x)
 {
-    const double window = calculation_control.potential_condition_count == 0 ? kNearPairSlack : 1.0;
-    if (two[0] == 0 || !(gain > -window * lower_state_margin())) return false;
+    if (two[0] == 0 || !(gain > -kNearPairSlack * lower_state_margin())) return false;
     double sum = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];

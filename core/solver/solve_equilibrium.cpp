@@ -845,8 +845,12 @@ bool set_up_rows(StartMode start_mode)
             }
         }
     }
+    // From the given value, not the internal one: a completed minimisation leaves there the amount
+    // the potential supplied, and a minimisation started after it (the lowest-state seeds, a
+    // neighbour's temperature) would hold that amount as the potential.
     for (int k = 1; k <= npot && k <= kMaxComponents; ++k) {
-        s.row_value[k] = condition_list.internal_value[s.potential_conditions[k]];
+        const int i = s.potential_conditions[k];
+        s.row_value[k] = internal_potential(condition_list.kind[i], condition_list.slot[i], condition_list.saved_value[i]);
     }
     s.first_free_row = npot + 1;
     for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);

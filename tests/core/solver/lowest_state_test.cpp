@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -1769,6 +1770,64 @@ TEST(SearchBudget, FutileSeedsAtEveryTrialStayWithinTheCallsOwnCost)
     // The floor per search; a search's last pass may run a few evaluations past its end.
     EXPECT_LE(search, 100000 * searches + rest + 1000) << "search " << search << " of " << total;
     EXPECT_LT(rest, 500000U) << "search " << search << " of " << total;
+}
+
+// A given potential of solid A held through the seeds, fresh and continued from the equilibrium
+// of the same amounts without the potential. The seeds' minimisations used to take the amount the
+// potential supplied at the last completion as the potential itself: the three-cation melt held
+// -5.8 kJ instead of -121.8 kJ and its continuation failed; the salt join held -12.5 kJ instead
+// of -98.6 kJ. Both must agree, hold the potential and pass the certificate with the amount of A
+// it supplied.
+struct GivenPotentialCase {
+    FileState state;
+    double given;         // J, mu of A(s), phase 3
+    int melt_quadruplet;  // an incoming amount of this melt constituent too, where not 0
+    double melt_amount;
+};
+
+const std::vector<GivenPotentialCase> kGivenPotentialCases = {
+    {{"three_cation_melt_915_k",
+      "three_cation_quadruplets_after_a_phase_far_above.dat",
+      0x1.c9c13970a4a92p+9,
+      1.0,
+      {0x1.ecfd6bc8f82d3p-1, 0x1.302943707d2dp-5, 0.0}},
+     -0x1.dbd41b6ab73f4p+16,
+     15,
+     0x1.73ddc8a03ef63p-1},
+    {{"salt_join_1500_k", "salt_join_dimer_quadruplets.dat", 1500.0, 1.0, {0x1.784dc27c1092ep+0, 0x1.5cea650fcfcfcp-1, 1.0}},
+     -0x1.8133fdb51008fp+16,
+     0,
+     0.0},
+};
+
+TEST(GivenPotentialSeeds, FreshAndContinuedHoldThePotentialOfSolidA)
+{
+    for (const GivenPotentialCase& c : kGivenPotentialCases) {
+        const FileState& s = c.state;
+        double g_fresh = 0.0;
+        for (const bool continued : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << s.label << (continued ? " continued" : " fresh"));
+            load_state(s);
+            if (c.melt_quadruplet != 0) ASSERT_EQ(set_condition("IA", 2, c.melt_quadruplet, c.melt_amount), 0);
+            if (continued) ASSERT_EQ(calculate(), 0);
+            ASSERT_EQ(set_condition("MU", 3, 1, c.given), 0);
+            ASSERT_EQ(calculate(continued), 0);
+            EXPECT_NEAR(result("MU", 3, 1), c.given, 1e-6 * std::fabs(c.given));
+            std::vector<double> incoming;
+            for (std::int32_t k = 1; k <= 3; ++k) incoming.push_back(result("IA", 0, k));
+            expect_general_certificate(incoming, s.t);
+            FileState at = s;
+            at.amounts = incoming;
+            const std::vector<double> mu = component_potentials(3);
+            expect_no_phase_below(at, mu);
+            const double g = std::inner_product(incoming.begin(), incoming.end(), mu.begin(), 0.0);
+            if (!continued) {
+                g_fresh = g;
+            } else {
+                EXPECT_NEAR(g, g_fresh, 1e-7 * kCertificateR * s.t);
+            }
+        }
+    }
 }
 
 }  // namespace
