@@ -11,20 +11,20 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/apply_trial_value.hpp"
-#include "solver/calculate_equilibrium.hpp"
-#include "solver/shared/assemblage_state.hpp"
 #include "solver/bracketing_step.hpp"
+#include "solver/calculate_equilibrium.hpp"
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/iteration_work.hpp"
-#include "solver/solve_equilibrium.hpp"
-#include "solver/solver_snapshot.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/solver_view.hpp"
-#include "solver/target_search_in_limits.hpp"
 #include "solver/shared/target_search_state.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/solver_snapshot.hpp"
+#include "solver/target_search_in_limits.hpp"
 
 namespace qv {
 
@@ -778,8 +778,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     if (c.calculation_code.failed()) return ReportEnd::failed;
     if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
-    s.boundary_from_full_trial = given_volume_map_trial() &&
-                                 largest_ln_activity_outside(near) > kBoundaryLnActivityExcess &&
+    s.boundary_from_full_trial = given_volume_map_trial() && largest_ln_activity_outside(near) > kBoundaryLnActivityExcess &&
                                  take_full_state_at_boundary(near, past);
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!past[p] && near[p]) s.boundary_mark[p] = BoundaryMark::left;
