@@ -931,6 +931,22 @@ bool plain_holds_phase_at(double u)
     return m.solved && m.present;
 }
 
+// A bracket end may lie on the plain state's own formation point, which holds the phase at its
+// rounding; a millionth of the value further out on the negative side it is gone there.
+constexpr double kBeyondRootShare = 1e-6;
+
+// Whether the plain state holds the target phase at both bracket ends and a millionth of the
+// value beyond the negative one: the held-out root is then no point where the phase forms.
+bool plain_holds_phase_beyond_root()
+{
+    const TargetSearchState& s = target_search_state;
+    const double neg = s.negative_point;
+    const double pos = s.positive_point;
+    if (!(neg != pos)) return false;
+    const double beyond = neg + std::copysign(kBeyondRootShare * std::max(std::fabs(neg), 1.0), neg - pos);
+    return plain_holds_phase_at(pos) && plain_holds_phase_at(neg) && plain_holds_phase_at(beyond);
+}
+
 // The value found by halving the bracket on the plain state, or NaN where the plain state does
 // not form the phase at nothing between the ends.
 double plain_formation_value()
@@ -992,6 +1008,9 @@ bool settle_between_ends()
     // state lacks it; where the plain state holds it there (a melt that carries the system, whose
     // later copy was the target), no value in between forms it.
     if (plain_end && !plain_formation && both_genuine && plain_holds_phase_at(s.negative_point)) return false;
+    // Where the plain state holds the phase on both sides of the held-out root (a melt on an exact
+    // salt face that gives off a trace of gas from its melting on), the root forms nothing.
+    if (!plain_end && holds_target_phase_out() && both_genuine && plain_holds_phase_beyond_root()) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
     if (mixed && !volume_target && !ends_keep_their_signs()) return false;
     if (mixed && !volume_target) close_on_coexistence();

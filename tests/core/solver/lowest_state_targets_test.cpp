@@ -168,6 +168,10 @@ const std::vector<Formation> kMixtureFormations = {
      {0.277676352, 1.22999209, 0.79864251}},
     {"salt_melt", "salt_metal_quadruplets.dat", "SALT", 1557.062099, 0.537458349, {0.368929668, 0.612765943, 0.389948152}},
     {"gas_over_salt_melt", "salt_metal_quadruplets.dat", "GAS", 1284.905998, 0.533831538, {1.52161422, 1.46298808, 1.38355884}},
+    // On the exact NaCl face the melt, from its melting at 1100 K, gives off a trace of Cl2 and
+    // keeps the sodium: the gas is present (1e-10 mol) all the way up. Held out, the gas reached
+    // activity 1 only at 1135.45 K, where the search ended with INFO 0 above the lowest state.
+    {"gas_over_salt_melt_face", "salt_join_dimer_quadruplets.dat", "GAS", 2132.436178, 29.0550856, {1.0, 0.0, 1.0}},
 };
 
 class FormationMetOnlyAtTheLowestState : public ::testing::TestWithParam<Formation> {};
@@ -186,6 +190,12 @@ TEST_P(FormationMetOnlyAtTheLowestState, OrNotMet)
     const double g = result("G");
     expect_general_certificate(c.amounts, t);
     expect_lowest_state({c.label, c.file, t, c.p, c.amounts}, g);
+    // Formed at nothing there, the phase is absent from the fresh state on one side of it.
+    const auto holds_phase = [&](double at) {
+        load_state({c.label, c.file, at, c.p, c.amounts});
+        return calculate() == 0 && result("A", phase_index(c.phase)) > 0.0;
+    };
+    EXPECT_FALSE(holds_phase(t - 1.0) && holds_phase(t + 1.0)) << "at " << t << " K";
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationMetOnlyAtTheLowestState, ::testing::ValuesIn(kMixtureFormations),
