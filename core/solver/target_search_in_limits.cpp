@@ -944,7 +944,9 @@ bool plain_holds_phase_beyond_root()
     const double pos = s.positive_point;
     if (!(neg != pos)) return false;
     const double beyond = neg + std::copysign(kBeyondRootShare * std::max(std::fabs(neg), 1.0), neg - pos);
-    return plain_holds_phase_at(pos) && plain_holds_phase_at(neg) && plain_holds_phase_at(beyond);
+    // The negative end first: where the phase forms, the plain state there lacks it, and one
+    // calculation decides.
+    return plain_holds_phase_at(neg) && plain_holds_phase_at(beyond) && plain_holds_phase_at(pos);
 }
 
 // The value found by halving the bracket on the plain state, or NaN where the plain state does
