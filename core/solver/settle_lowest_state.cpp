@@ -2803,6 +2803,19 @@ bool mirrored_small_pairs(const ConstituentList& list, const OneBased<double, kM
     return true;
 }
 
+// Adds constituent j to `held` (count of capacity) or, once full, puts it in place of the held one
+// of largest fraction where j's is smaller: the capacity's smallest are kept.
+void keep_smallest(const OneBased<double, kMaxSlots>& own, int j, int* held, int& count, int capacity)
+{
+    if (count < capacity) {
+        held[count++] = j;
+        return;
+    }
+    int at = 0;
+    for (int t = 1; t < capacity; ++t) at = own[held[t]] > own[held[at]] ? t : at;
+    if (own[held[at]] > own[j]) held[at] = j;
+}
+
 // `searched` tells the forces its search found at the phases' own compositions.
 FaceSeeds trace_faces_below_plane(const ProbeList& searched)
 {
@@ -2825,36 +2838,10 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             own[j] = er.mole_fraction[j];
-            if (own[j] >= kSmallFraction && own[j] < kPartnerFraction) {
-                int at = above_count < kMaxSmall ? above_count++ : kMaxSmall;
-                if (at == kMaxSmall) {
-                    at = 0;
-                    for (int t = 1; t < kMaxSmall; ++t) at = own[above[t]] > own[above[at]] ? t : at;
-                    if (own[above[at]] > own[j]) above[at] = j;
-                } else {
-                    above[at] = j;
-                }
-            }
-            if (own[j] >= kTraceFraction && own[j] < kSmallFraction) {
-                // The smallest are kept: a pair's basin lies behind the least fractions.
-                int at = small_count < kMaxSmall ? small_count++ : kMaxSmall;
-                if (at == kMaxSmall) {
-                    at = 0;
-                    for (int t = 1; t < kMaxSmall; ++t) at = own[small[t]] > own[small[at]] ? t : at;
-                    if (own[small[at]] > own[j]) small[at] = j;
-                } else {
-                    small[at] = j;
-                }
-            }
-            if (!(own[j] > 0.0) || own[j] >= kTraceFraction) continue;
-            // The smallest traces are kept.
-            int at = trace_count < kMaxTraces ? trace_count++ : kMaxTraces;
-            if (at == kMaxTraces) {
-                at = 0;
-                for (int t = 1; t < kMaxTraces; ++t) at = own[traces[t]] > own[traces[at]] ? t : at;
-                if (own[traces[at]] <= own[j]) continue;
-            }
-            traces[at] = j;
+            if (own[j] >= kSmallFraction && own[j] < kPartnerFraction) keep_smallest(own, j, above, above_count, kMaxSmall);
+            // The smallest are kept: a pair's basin lies behind the least fractions.
+            if (own[j] >= kTraceFraction && own[j] < kSmallFraction) keep_smallest(own, j, small, small_count, kMaxSmall);
+            if (own[j] > 0.0 && own[j] < kTraceFraction) keep_smallest(own, j, traces, trace_count, kMaxTraces);
         }
         // Absent constituents may be raised beside the traces, in the places the traces left.
         for (int i = 1; i <= list.count && trace_count < kMaxTraces; ++i) {
