@@ -980,7 +980,8 @@ double plain_formation_value()
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
 // is no solution: ends of different phases whose sign a fresh equilibrium at each does not keep,
 // a property target missed by far more than the ends missed it (an end of a continued trial
-// held on to phases gone at its value), or a phase activity that jumped across 1.
+// held on to phases gone at its value), a phase activity that jumped across 1, or a formation
+// target's held-out root where the plain state holds the phase already.
 bool settle_between_ends()
 {
     TargetSearchState& s = target_search_state;
