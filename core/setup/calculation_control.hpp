@@ -39,10 +39,6 @@ struct CalculationControl {
     // which each solve a dozen or more equilibria.
     bool plain() const { return target.is(TargetKind::none) && target_variable == TargetVariable::none && volume <= 0.0; }
 };
-// The solver's name for target_parameter is the amount parameter x (amounts = start + x span);
-// its names for the mapping fields are end_value (mapping_end), ratio (mapping_ratio),
-// end_temperature (mapping_end_temperature) and temperature_difference
-// (mapping_temperature_difference).
 
 struct MappingSettings {
     double mapping_end = 0.0;                     // bar or dm3

@@ -25,9 +25,6 @@ struct ConditionList {
     // amount they supplied.
     OneBased<double, kMaxConditions> internal_value;
 };
-// The solver's names for these fields: given_value (value), current_value (saved_value),
-// target_span (target_interval), map_end_value (end_value), map_span (mapping_interval),
-// condition_item (slot), condition_kind (kind).
 
 using StreamName = FixedText<kStreamNameWidth>;
 

@@ -37,8 +37,9 @@ struct AssemblageState {
     std::int32_t determined_rows = 0;
     std::int32_t first_open_row = 0;
     // Site number Q of a " SUBI " phase last applied to the vacancy end members' entries of
-    // row_stoichiometry (rows 1..row_count); else 1. The ionic-liquid model calls the three
-    // ionic_q_for_rows, working_stoichiometry and working_row_count.
+    // row_stoichiometry (rows 1..row_count); else 1. The solution step of such a phase reads and
+    // writes the three as ModelInputs' row_site_number, row_stoichiometry and row_count
+    // (models/solution_gibbs_energy.cpp).
     OneBased<double, kMaxMixturePhases> phase_factor;
     // Site number Q last applied to the standard Gibbs energies of a " SUBI " phase's vacancy
     // end members; 1 whenever those energies are computed afresh.
