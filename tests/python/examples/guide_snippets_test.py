@@ -46,3 +46,29 @@ def test_the_guide_blocks_run_and_print_what_the_guide_states(tmp_path):
     lines = run.stdout
     for figure in STATED:
         assert figure in lines, figure
+
+
+CATALOGUE = GUIDE.parents[1] / "core" / "messages" / "message_catalogue.cpp"
+
+
+def error_section_numbers():
+    """The numbers the guide's error tables name, ranges ("301 to 306") spelled out."""
+    text = GUIDE.read_text()
+    section = text[text.index("## 12. Errors") : text.index("## 13.")]
+    numbers = set()
+    for line in section.splitlines():
+        if not line.startswith("| ") or line.startswith("| Num"):
+            continue
+        first_cell = line.split("|")[1]
+        for low, high in re.findall(r"(\d{3,4}) to (\d{3,4})", first_cell):
+            numbers.update(range(int(low), int(high) + 1))
+        numbers.update(int(n) for n in re.findall(r"\d{3,4}", first_cell))
+    return numbers
+
+
+def test_the_guide_lists_every_error_number_of_the_catalogue_and_no_other():
+    catalogue = {int(n) for n in re.findall(r"^\s*\{(\d{3,4}),", CATALOGUE.read_text(), flags=re.MULTILINE)}
+    assert {101, 711, 1027} <= catalogue  # the entries were found at all
+    listed = error_section_numbers()
+    assert sorted(catalogue - listed) == []
+    assert sorted(listed - catalogue) == []
