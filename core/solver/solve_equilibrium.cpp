@@ -1040,9 +1040,11 @@ void solve_and_report(StartMode start_mode)
     if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kCalcVolumeFailed;
 
     // Where the water model has no liquid water its phases were left out; the amounts they alone
-    // could hold name that limit rather than the balance.
+    // could hold name that limit rather than the balance, or than the basis left without an
+    // amount any entered constituent takes (water alone) where no potential fixes the amounts.
     const CalculationCode code = control.calculation_code;
-    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && s.without_liquid_water) {
+    const bool unheld = code == kCalcNoIndependentAmount && control.potential_condition_count == 0;
+    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved || unheld) && s.without_liquid_water) {
         control.calculation_code = kCalcNoLiquidWater;
     }
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium

@@ -211,6 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
                       SolventCase{"steam", 800.0, 300.0, false}),
     [](const ::testing::TestParamInfo<SolventCase>& info) { return info.param.id; });
 
+// Beyond the liquid limit (1 bar, 640 K) the aqueous phase is left out whatever it holds: water
+// alone, or water and one ion nothing else takes, names the limit too, not a reactant amount
+// (704).
+TEST(AqueousWithoutLiquidWater, AnyAmountsNameTheLimit)
+{
+    for (const std::vector<double>& amounts :
+         {std::vector<double>{55.5, 0.0, 0.0}, std::vector<double>{55.5, 0.5, 0.0}, std::vector<double>{55.5, 0.0, 0.5}}) {
+        load_state({"", "aqueous_water.dat", 640.0, 1.0, amounts});
+        EXPECT_EQ(calculate(), 714) << amounts[1] << " " << amounts[2];
+    }
+}
+
 // The volume is dG/dP of the model. Between 600 and 785 K the solvent's volume changes fast with
 // the pressure near water's critical point, and below it the liquid ends at its spinodal a few
 // bar below the state; a 10 bar difference reported V up to 5 % off there, and where its lower
