@@ -189,6 +189,10 @@ double formation_value()
         if (later_copy_on_its_first(p)) return kFailed;
         const double v = s.phase_value[p];
         if (v != kFailed) s.stable_now[p] = true;
+        // Held out at the pressure of a plain given-volume state that holds the phase, the phase
+        // can stand at activity 1 to the last digits (the other phases on an invariant at that
+        // pressure): its sign there is rounding. The plain state has formed it.
+        if (v != kFailed && v <= 0.0 && s.plain_target_share > 0.0) return s.plain_target_share;
         return v;
     }
     if (s.phase_value[p] == kFailed) return kFailed;
@@ -591,6 +595,28 @@ private:
     TargetSearchState search_;
 };
 
+// The share of the system's amount that the latest equilibrium holds of the target phase and,
+// for a mixture phase, of its miscibility-gap copies (held out with it); 0 where none is present.
+double plain_target_share()
+{
+    using namespace solver;
+    const EquilibriumResults& r = equilibrium_results;
+    const int p = calculation_control.target_index;
+    double held = 0.0;
+    if (is_pure_phase(p)) {
+        held = std::max(r.species_amount[pure_constituent(p)], 0.0);
+    } else {
+        for (int e = 0; e <= copy_count(p); ++e) {
+            const int q = e == 0 ? p : copy_entry(p, e);
+            if (q > 0 && r.phase_amount[q] > 0.0) held += r.phase_amount[q];
+        }
+    }
+    if (!(held > 0.0)) return 0.0;
+    double total = 0.0;
+    for (int j = 1; j <= system_counts.species_count; ++j) total += std::max(r.species_amount[j], 0.0);
+    return total > 0.0 ? held / total : held;
+}
+
 // The plain given-volume equilibrium at the trial's value: the minimiser's state at the
 // pressure it followed, then the pressure that fills the volume searched without the target.
 void solve_plain_given_volume(StartMode mode)
@@ -631,6 +657,9 @@ void solve_given_volume_trial(StartMode mode)
     CalculationControl& c = calculation_control;
     solve_plain_given_volume(mode);
     if (c.calculation_code.failed() || !holds_target_phase_out()) return;
+    // Searched in an amount, the plain state past the formation point can hold the other phases on
+    // an invariant whose pressure the held-out state keeps (a melt beside a gas and two solids).
+    if (c.target_variable == TargetVariable::amounts) target_search_state.plain_target_share = plain_target_share();
     const double volume = c.volume;
     c.volume = 0.0;
     solve_equilibrium(kStartContinue);
@@ -722,6 +751,7 @@ void solve_search_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
     fluid_eos_work.unsolved_iterations = 0;
+    target_search_state.plain_target_share = 0.0;
     if (condensed_precipitation_at_volume()) {
         solve_held_out_volume_trial(mode);
         return;

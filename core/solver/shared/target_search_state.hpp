@@ -82,6 +82,9 @@ struct TargetSearchState {
     // fills, below) and the nearest volume it fills (dm3); within after a trial it filled.
     VolumeReach volume_beyond_reach = VolumeReach::within;
     double reachable_volume = 0.0;
+    // A formation trial in an amount at a given volume: the share of the system's amount that
+    // the plain state holds of the target phase and its copies; 0 where it holds none.
+    double plain_target_share = 0.0;
     // A formation bracket over T, P or V whose ends differ in one pure condensed phase: the next
     // step closes it tightly and takes the flag off.
     bool tight_bracket = false;

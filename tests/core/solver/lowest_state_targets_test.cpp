@@ -472,6 +472,7 @@ struct VolumeFormation {
     std::vector<double> per_mol = {};  // components in a mol of that constituent; none: one of its own
     std::int32_t info = 0;             // 711 where no value forms the phase
     const char* carrier = nullptr;     // then: a phase the plain calculations hold over the whole range
+    const char* other_copy = nullptr;  // the phase's other copy: the plain calculation may form it as that
 };
 
 const std::vector<VolumeFormation> kVolumeFormations = {
@@ -583,6 +584,24 @@ const std::vector<VolumeFormation> kVolumeFormations = {
      {0.0, 2.0, 1.0},
      711,
      "OXYSULFIDE#1"},
+    // The melt itself forming as SO2 comes in: the target on its later copy is the melt's, which
+    // the plain calculations form as the first copy at 0.98357 mol, where the gas, the melt and
+    // the solids beside it hold the pressure at 10.517 bar. Held out at that pressure beyond the
+    // point, the melt stood at activity 1 to within 1e-7 either side; the search closed on such a
+    // root at 1.113 mol, where the plain state holds 0.32 mol of melt, and ended 711.
+    {"melt_by_sulfur_dioxide",
+     "OXYSULFIDE#2",
+     0.0,
+     10.1657503,
+     {2.75153518, 1.5},
+     1307.332277,
+     3,
+     "oxysulfide_melt_gap.dat",
+     {1.84773839, 0.0243946124, 0.0},
+     {0.0, 2.0, 1.0},
+     0,
+     nullptr,
+     "OXYSULFIDE#1"},
 };
 
 class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
@@ -661,7 +680,7 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
             const FileState at = in_amount ? FileState{c.label, file, t, 0.0, totals(x + sign * 1e-3)}
                                            : FileState{c.label, file, t + sign * 0.1, 0.0, c.amounts};
             ASSERT_EQ(calculate_at_volume(at, c.v), 0);
-            present[side] = result("A", p, 0) > 0.0;
+            present[side] = result("A", p, 0) > 0.0 || (c.other_copy && result("A", phase_index(c.other_copy), 0) > 0.0);
             if (!present[side]) {
                 EXPECT_LT(result("AC", p, 0), 1.0);
             }
