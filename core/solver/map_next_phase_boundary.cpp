@@ -1029,12 +1029,11 @@ bool changes_before_end()
     if ((b - a) * (b - u) <= 0.0) return false;
     PhaseSet past;
     copy_set(past, s.stable_now);
-    // The boundary's state as reported, taken back after the scan rather than solved again: it is
-    // the state checked as the lowest at the boundary, which a second solve, started from the
-    // scan's last state, need not reach; and at a given volume that solve cost a first solve and
-    // a pressure search (11.3 thousand evaluations on the oxysulfide melt's temperature map) for
-    // the same reported results. Just past a boundary where a melt's second copy forms, solving
-    // the near side again could even fail.
+    // The boundary's state as reported, taken back after the scan rather than solved again: a
+    // second solve starts from the scan's last state, so it need not reach the state the boundary
+    // was reported (and checked) with; at a given volume it cost a first solve and a pressure
+    // search (11.3 thousand evaluations on the oxysulfide melt's temperature map) for the same
+    // reported results; and just past a boundary where a melt's second copy forms it could fail.
     SolverSnapshot& boundary = snapshot_work.map_side;
     take(boundary);
     double inside = a;
