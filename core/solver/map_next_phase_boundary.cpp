@@ -1029,24 +1029,17 @@ bool changes_before_end()
     if ((b - a) * (b - u) <= 0.0) return false;
     PhaseSet past;
     copy_set(past, s.stable_now);
-    const TargetSearchState kept = s;
-    // The boundary's state as reported, for where solving it again fails: just past a boundary
-    // where a melt's second copy forms, the near side's state at a given volume may fail.
+    // The boundary's state as reported, taken back after the scan rather than solved again: a
+    // second solve starts from the scan's last state, so it need not reach the state the boundary
+    // was reported (and checked) with; at a given volume it cost a first solve and a pressure
+    // search (11.3 thousand evaluations on the oxysulfide melt's temperature map) for the same
+    // reported results; and just past a boundary where a melt's second copy forms it could fail.
     SolverSnapshot& boundary = snapshot_work.map_side;
     take(boundary);
     double inside = a;
     double changed_at = b;
     const bool changes = scan_for_set_change(past, a, b, inside, changed_at);
-    s = kept;
-    s.trial_held = false;
-    apply_trial_value();
-    // A boundary taken from a full trial is no near side's state solved again.
-    if (!s.boundary_from_full_trial) solve_map_trial(false);
-    if (!s.boundary_from_full_trial && !control().calculation_code.failed()) {
-        settle_trial(true);
-    } else {
-        restore(boundary);
-    }
+    restore(boundary);
     record_incoming_amounts();
     copy_set(s.stable_now, past);
     return changes;
