@@ -162,11 +162,20 @@ bool later_copy_on_its_first(int p)
     return later && present_copy_at_same_composition(p) > 0;
 }
 
-// A formation target whose order/disorder partner is stable and alike: the target is there.
+// Below this ln activity the target phase measured beside its ordered partner is not formed by it.
+constexpr double kPartnerFormedLnActivity = -1e-6;
+
+// A formation target whose order/disorder partner is stable and alike: the target is there. The
+// likeness compares the target's own fractions with the partner's averaged ones, and a partner
+// alone in the system averages to the incoming composition, where the target's start fractions
+// sit too: only a partner that is disordered brings the target to activity 1, so a target
+// measured below it is not formed by the likeness.
 bool formed_as_partner(int p)
 {
     using namespace solver;
     if (!has_partner(p)) return false;
+    const double measured = target_search_state.phase_value[p];
+    if (measured != kFailed && measured < kPartnerFormedLnActivity) return false;
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
         if (partner_phase(q) != p || !(reported_results.phase_amount[q] > 0.0)) continue;
         compare_ordered_disordered(q, p, 1e-8);
@@ -367,7 +376,16 @@ double bracket_weight()
     // in the activity would leave the gas that fills the volume at nothing.
     const bool volume_target = calculation_control.input_mode.searching();
     double t = 0.5;
-    if (fn == kFailed || std::fabs(fp) == 1e6) {
+    // Where a phase forms by an ordering that fades away, its activity creeps up to 1 and stays
+    // there: both ends can meet formation at activity 1 to 1e-10 across a wide bracket, and the
+    // weight of F, all rounding, would land deep inside the range that holds the phase. It
+    // forms at the negative end, at activity 1 and not yet there.
+    const double d = std::fabs(s.positive_point - s.negative_point);
+    const bool formed_across_wide_bracket = k == TargetKind::formation && calculation_control.target_value == 0.0 &&
+                                            fn > -1e-10 && fp < 1e-10 && d >= std::fabs(s.positive_point) * 1e-6;
+    if (formed_across_wide_bracket) {
+        t = 0.0;
+    } else if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
     } else if ((k == TargetKind::map_end_points || k == TargetKind::boundary_search || k == TargetKind::precipitation) &&
                !volume_target) {

@@ -87,6 +87,10 @@ struct Formation {
     double start;  // K
     double p;      // bar
     std::vector<double> amounts;
+    // Searched again from 60 K on each side of the temperature found, or only from below where
+    // the phase is present above and its activity is 1 to rounding all the way (a fading
+    // ordering): a start there forms nothing.
+    bool from_either_side = true;
 };
 
 const std::vector<Formation> kFormations = {
@@ -108,6 +112,16 @@ const std::vector<Formation> kFormations = {
      1213.324803,
      0.586269533,
      {0.898491227, 1.40821186, 1.52651323}},
+    // The ordered bcc alone averages to the incoming composition, where the disordered bcc's
+    // start fractions sit too: taken as formed by that likeness at the first trial, the target
+    // ended at its start, 830 K, at activity 0.94. It forms where the ordering vanishes.
+    {"disordered_bcc_where_ordering_vanishes",
+     "order_disorder.dat",
+     "BCC_A2",
+     830.212348,
+     37.1245379634,
+     {0.130456131915, 0.370147666707},
+     false},
 };
 
 class FormationTargetTest : public ::testing::TestWithParam<Formation> {};
@@ -128,7 +142,16 @@ TEST_P(FormationTargetTest, OneTemperatureFromEitherSideAtTheLowestState)
     double g = 0.0;
     formation_from(c.start, t, g);
     expect_lowest_state({c.label, c.file, t, c.p, c.amounts}, g);
+    // The plain equilibrium at the temperature found holds the phase at activity 1, and one
+    // kelvin to one side lacks it.
+    const auto plain_phase = [&](double at, const char* option) {
+        load_state({c.label, c.file, at, c.p, c.amounts});
+        return calculate() == 0 ? result(option, phase_index(c.phase)) : std::nan("");
+    };
+    EXPECT_NEAR(plain_phase(t, "AC"), 1.0, 1e-5) << "at " << t << " K";
+    EXPECT_FALSE(plain_phase(t - 1.0, "A") > 0.0 && plain_phase(t + 1.0, "A") > 0.0) << "at " << t << " K";
     for (double side : {-60.0, 60.0}) {
+        if (side > 0.0 && !c.from_either_side) continue;
         double t_side = 0.0;
         double g_side = 0.0;
         formation_from(t + side, t_side, g_side);
