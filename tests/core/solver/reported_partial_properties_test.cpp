@@ -245,10 +245,17 @@ TEST_P(SystemHeatCapacity, IsTheSlopeOfTheEnthalpyAtTheAmountsHeld)
 // Cp in its data: its Cp/RT, 4e-6 per mole, is the quadruplets' shift alone, and the floor cut
 // the share of its most abundant quadruplet (x 0.44, Cp/RT 3e-7) and left Cp 10 % low. It is made
 // as it was found, with a potential of A(s) in place of the amount of A; it holds 0.0532 A,
-// 1.2401 B and 1 X.
+// 1.2401 B and 1 X. The magnetic liquid beside a little Fe(s), which appears 0.16 K below: the
+// stencil's point 0.2 K below found no Fe(s) to keep, and Cp came out 504 J/K against a slope of
+// 545 J/K (-T d2G/dT2 from G alone: 545.0 J/K).
 INSTANTIATE_TEST_SUITE_P(States, SystemHeatCapacity,
                          ::testing::Values(HeatCapacityState{kPairLiquidAndSolid}, HeatCapacityState{kOxysulfideMeltWithGas},
                                            HeatCapacityState{kSitePhaseWithoutOxygen},
+                                           HeatCapacityState{{"magnetic_liquid_above_where_iron_appears",
+                                                              "gas_liquid_magnetic.dat",
+                                                              261.603416,
+                                                              10.8243,
+                                                              {0.86015119264908801, 0.17408357371523961, 0.0}}},
                                            HeatCapacityState{{"quadruplet_melt_without_cp_data",
                                                               "three_cation_quadruplets_gas.dat",
                                                               0x1.d0048e70c1c6dp+10,
