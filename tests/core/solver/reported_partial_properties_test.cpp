@@ -268,5 +268,41 @@ INSTANTIATE_TEST_SUITE_P(States, SystemHeatCapacity,
                              return std::string(info.param.state.label);
                          });
 
+// The ionic liquid 1.3e-3 K above where its gas appears, as a given-volume calculation met it:
+// every point of the temperature stencil below the state lies past that boundary, where the
+// relaxation found no gas to keep. H and Cp are those of the assemblage held, the limits of the
+// states above: the quadratic through H at T + 0.01, 0.02 and 0.03 K, at T and its slope there.
+// The stencil that reached below put H 4 kJ and Cp 30 % off.
+TEST(SystemHeatCapacity, AtAPhaseBoundaryIsThatOfTheAssemblageHeld)
+{
+    const FileState state{"ionic_liquid_beside_its_first_gas",
+                          "ionic_liquid_many_compounds.dat",
+                          0x1.e961ace7acd53p+10,
+                          0x1.ddafcdd55838bp-5,
+                          {2.5, 2.0}};
+    load_state(state);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_GT(result("A", 1, 0), 0.0);
+    testing::expect_general_certificate(state.amounts, state.t);
+    const std::vector<double> mu = testing::component_potentials(2);
+    const double h0 = result("H", 0, 0);
+    const double cp = result("CP", 0, 0);
+
+    constexpr double kStep = 0.01;  // K
+    double h[4] = {h0, 0.0, 0.0, 0.0};
+    for (int k = 1; k <= 3; ++k) {
+        load_state({state.label, state.file, state.t + k * kStep, state.p, state.amounts});
+        ASSERT_EQ(calculate(), 0);
+        h[k] = result("H", 0, 0);
+    }
+    const double h_limit = 3.0 * h[1] - 3.0 * h[2] + h[3];
+    const double slope = (-2.5 * h[1] + 4.0 * h[2] - 1.5 * h[3]) / kStep;
+    // The quadratic's own error: Cp rises by a tenth over the three steps.
+    EXPECT_NEAR(h0, h_limit, 1e-4 * std::fabs(h0));
+    EXPECT_NEAR(cp, slope, 0.03 * slope);
+
+    testing::expect_no_phase_below(state, mu);
+}
+
 }  // namespace
 }  // namespace qv
