@@ -33,6 +33,9 @@ struct SpeciesPropertyWork {
     OneBased<std::int32_t, kEvaluationEntries> entry_phase;
     OneBased<std::int32_t, kEvaluationEntries> entry_first_nonfluid;
     double relaxation_tolerance = 0.0;
+    // Set by a relaxed point of the temperature stencil where the listed phases could not keep an
+    // entry the state holds: the point lies past a phase boundary of the state's assemblage.
+    bool relaxation_emptied_entry = false;
 };
 
 extern SpeciesPropertyWork& species_property_work;

@@ -23,6 +23,10 @@ namespace qv {
 namespace {
 
 constexpr double kTemperatureStep = 0.1;  // K
+// A state closer than two steps to a phase boundary of its assemblage has stencil points past it;
+// the steps halve until every point keeps the assemblage, at most this many times (to 1.6e-3 K),
+// below which the stencil's weights (1/step^2) start to lift the potentials' rounding into Cp.
+constexpr int kStepHalvings = 6;
 // Largest force, in RT, the relaxation leaves at a point of the temperature stencil.
 constexpr double kStencilRelaxationTolerance = 1e-13;
 
@@ -114,23 +118,71 @@ ModelStatus add_stencil_point(const PropertyScope& s, const EvaluationList& list
     return ModelStatus::ok;
 }
 
-ModelStatus temperature_stencil(const PropertyScope& s, const EvaluationList& list, PropertyList properties,
-                                CompositionMode composition, double t0)
+// Sides of a stencil whose points went past a phase boundary of the state's assemblage.
+struct PastBoundary {
+    bool below = false;
+    bool above = false;
+};
+
+// Cp/RT and H/RT of the phase entries' constituents start from their centre terms, with g0 the
+// potential at t0: cp t0 g0 and g0 + h t0 g0.
+void start_stencil(const PropertyScope& s, const EvaluationList& list, double t0, double cp, double h)
 {
-    const double below = t0 - kTemperatureStep;
-    const double above = t0 + kTemperatureStep;
-    ModelStatus status = add_stencil_point(s, list, properties, composition, below, -5.0 * below / t0, 5.0 * below);
+    const SpeciesPropertyWork& w = s.rec.species_property_work;
+    PartialProperties& pp = s.rec.partial_properties;
+    for (int k = 1; k <= list.phase_entries; ++k) {
+        for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
+            const double g0 = pp.gibbs_energy[j];
+            pp.cp[j] = cp * t0 * g0;
+            pp.enthalpy[j] = h == 0.0 ? g0 : g0 + h * t0 * g0;
+        }
+    }
+}
+
+// The central stencil of step h about t0: G/RT at t0 +- h and t0 +- 2h.
+ModelStatus central_stencil(const PropertyScope& s, const EvaluationList& list, PropertyList properties,
+                            CompositionMode composition, double t0, double h, PastBoundary& past)
+{
+    SpeciesPropertyWork& w = s.rec.species_property_work;
+    // 5 and 25 at the plain step of 0.1 K.
+    const double first = 0.5 / h;
+    const double second = first * first;
+    start_stencil(s, list, t0, 2.0 * second, 0.0);
+    const double below = t0 - h;
+    const double above = t0 + h;
+    w.relaxation_emptied_entry = false;
+    ModelStatus status = add_stencil_point(s, list, properties, composition, below, -first * below / t0, first * below);
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(s, list, properties, composition, t0 - 2.0 * kTemperatureStep,
-                                   -25.0 * below + 5.0 * below / t0, 0.0);
+        status = add_stencil_point(s, list, properties, composition, t0 - 2.0 * h, -second * below + first * below / t0, 0.0);
+    }
+    past.below = w.relaxation_emptied_entry;
+    w.relaxation_emptied_entry = false;
+    if (status == ModelStatus::ok) {
+        status = add_stencil_point(s, list, properties, composition, above, first * above / t0, -first * above);
     }
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(s, list, properties, composition, above, 5.0 * above / t0, -5.0 * above);
+        status = add_stencil_point(s, list, properties, composition, t0 + 2.0 * h, -second * above - first * above / t0, 0.0);
     }
+    past.above = w.relaxation_emptied_entry;
+    return status;
+}
+
+// The one-sided stencil of step h about t0 towards `side` (+1 above, -1 below): with f = T G/RT,
+// Cp/RT = -f'' = -(2 f0 - 5 f1 + 4 f2 - f3) / h^2 and H/RT = g0 - f', f' = side (4 f1 - 3 f0 - f2) / (2 h),
+// both to second order in h.
+ModelStatus one_sided_stencil(const PropertyScope& s, const EvaluationList& list, PropertyList properties,
+                              CompositionMode composition, double t0, double h, double side)
+{
+    const double inverse_square = 1.0 / (h * h);
+    start_stencil(s, list, t0, -2.0 * inverse_square, 1.5 * side / h);
+    const double t1 = t0 + side * h;
+    const double t2 = t0 + 2.0 * side * h;
+    const double t3 = t0 + 3.0 * side * h;
+    ModelStatus status = add_stencil_point(s, list, properties, composition, t1, 5.0 * inverse_square * t1, -2.0 * side * t1 / h);
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(s, list, properties, composition, t0 + 2.0 * kTemperatureStep,
-                                   -25.0 * above - 5.0 * above / t0, 0.0);
+        status = add_stencil_point(s, list, properties, composition, t2, -4.0 * inverse_square * t2, 0.5 * side * t2 / h);
     }
+    if (status == ModelStatus::ok) status = add_stencil_point(s, list, properties, composition, t3, inverse_square * t3, 0.0);
     return status;
 }
 
@@ -463,16 +515,33 @@ ModelStatus evaluate_partial_properties(const PropertyScope& s, PropertyList pro
         const double rt0 = s.rt;
         for (int k = 1; k <= list.phase_entries; ++k) {
             for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
-                const double g0 = s.results.species_potential[j];
-                pp.cp[j] = 50.0 * t0 * g0;
-                pp.enthalpy[j] = g0;
-                pp.gibbs_energy[j] = g0;
+                pp.gibbs_energy[j] = s.results.species_potential[j];
             }
         }
-        status = temperature_stencil(s, list, properties, composition, t0);
-        s.temperature = t0;
-        s.rt = rt0;
-        if (status != ModelStatus::ok) return status;
+        // A state within two steps of a phase boundary of its assemblage: the steps halve until
+        // no point lies past it; a state closer than the least step is differenced on the side
+        // that keeps the assemblage. Each new stencil starts its relaxations afresh: the last
+        // one's points would seed them from past the boundary.
+        double h = kTemperatureStep;
+        for (int halving = 0;; ++halving) {
+            PastBoundary past;
+            status = central_stencil(s, list, properties, composition, t0, h, past);
+            s.temperature = t0;
+            s.rt = rt0;
+            if (status != ModelStatus::ok) return status;
+            if (!past.below && !past.above) break;
+            clear_relaxation_seed();
+            if (halving == kStepHalvings) {
+                if (past.below != past.above) {
+                    status = one_sided_stencil(s, list, properties, composition, t0, h, past.below ? 1.0 : -1.0);
+                    s.temperature = t0;
+                    s.rt = rt0;
+                    if (status != ModelStatus::ok) return status;
+                }
+                break;
+            }
+            h *= 0.5;
+        }
 
         for (int k = 1; k <= list.phase_entries; ++k) {
             const int first = w.entry_first_constituent[k];

@@ -27,6 +27,8 @@ namespace {
 constexpr double kEdgePolishDistance = 1e-3;
 // The least force, in RT, a relaxation from an extrapolated start is taken to.
 constexpr double kLeastLinearTolerance = 1e-14;
+// A listed entry left at less than this share of its amount at the state is taken as emptied.
+constexpr double kEmptiedShare = 1e-6;
 
 // What a relaxation starts from: the listed constituents' composition as the evaluation's arrays
 // hold it (the minimiser's, or a copy of them), with the stoichiometry rows.
@@ -190,6 +192,24 @@ void keep_point(const RelaxedState& st)
     for_each_listed(a, [&](int j) { s.point_amount(s.point_count, j) = r.species_amount[j]; });
 }
 
+// Whether the relaxation left a listed phase or pure constituent that the state holds at a
+// vanishing share of its amount there: past the point where the assemblage loses it, the amounts
+// stay at 0 and the stencil's potentials turn off the assemblage's own curve.
+bool empties_present_entry(const RelaxedState& from, const EquilibriumResults& relaxed)
+{
+    const AssemblageState& a = from.assemblage;
+    const auto emptied = [](double at_state, double at_point) { return at_state > 0.0 && !(at_point > kEmptiedShare * at_state); };
+    for (int q = 1; q <= a.active_count; ++q) {
+        const int p = a.phase_list[q];
+        if (emptied(from.results.phase_amount[p], relaxed.phase_amount[p])) return true;
+    }
+    for (int i = 1; i <= a.pure_count; ++i) {
+        const int j = a.pure_list[i];
+        if (emptied(from.results.species_amount[j], relaxed.species_amount[j])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in, const CalculationControl& conditions,
@@ -265,6 +285,9 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     if (end == RelaxationEnd::converged && seed_fits(list, phase, e)) keep_point(st);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
         evaluate_listed_phases(st, mode);
+    }
+    if (!central && lists_assemblage(list) && empties_present_entry(from, copy.results)) {
+        species_property_work.relaxation_emptied_entry = true;
     }
     in.potential = copy.results.species_potential;
     return ModelStatus::ok;

@@ -245,10 +245,17 @@ TEST_P(SystemHeatCapacity, IsTheSlopeOfTheEnthalpyAtTheAmountsHeld)
 // Cp in its data: its Cp/RT, 4e-6 per mole, is the quadruplets' shift alone, and the floor cut
 // the share of its most abundant quadruplet (x 0.44, Cp/RT 3e-7) and left Cp 10 % low. It is made
 // as it was found, with a potential of A(s) in place of the amount of A; it holds 0.0532 A,
-// 1.2401 B and 1 X.
+// 1.2401 B and 1 X. The magnetic liquid beside a little Fe(s), which appears 0.16 K below: the
+// stencil's point 0.2 K below found no Fe(s) to keep, and Cp came out 504 J/K against a slope of
+// 545 J/K (-T d2G/dT2 from G alone: 545.0 J/K).
 INSTANTIATE_TEST_SUITE_P(States, SystemHeatCapacity,
                          ::testing::Values(HeatCapacityState{kPairLiquidAndSolid}, HeatCapacityState{kOxysulfideMeltWithGas},
                                            HeatCapacityState{kSitePhaseWithoutOxygen},
+                                           HeatCapacityState{{"magnetic_liquid_above_where_iron_appears",
+                                                              "gas_liquid_magnetic.dat",
+                                                              261.603416,
+                                                              10.8243,
+                                                              {0.86015119264908801, 0.17408357371523961, 0.0}}},
                                            HeatCapacityState{{"quadruplet_melt_without_cp_data",
                                                               "three_cation_quadruplets_gas.dat",
                                                               0x1.d0048e70c1c6dp+10,
@@ -260,6 +267,42 @@ INSTANTIATE_TEST_SUITE_P(States, SystemHeatCapacity,
                          [](const ::testing::TestParamInfo<HeatCapacityState>& info) {
                              return std::string(info.param.state.label);
                          });
+
+// The ionic liquid 1.3e-3 K above where its gas appears, as a given-volume calculation met it:
+// every point of the temperature stencil below the state lies past that boundary, where the
+// relaxation found no gas to keep. H and Cp are those of the assemblage held, the limits of the
+// states above: the quadratic through H at T + 0.01, 0.02 and 0.03 K, at T and its slope there.
+// The stencil that reached below put H 4 kJ and Cp 30 % off.
+TEST(SystemHeatCapacity, AtAPhaseBoundaryIsThatOfTheAssemblageHeld)
+{
+    const FileState state{"ionic_liquid_beside_its_first_gas",
+                          "ionic_liquid_many_compounds.dat",
+                          0x1.e961ace7acd53p+10,
+                          0x1.ddafcdd55838bp-5,
+                          {2.5, 2.0}};
+    load_state(state);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_GT(result("A", 1, 0), 0.0);
+    testing::expect_general_certificate(state.amounts, state.t);
+    const std::vector<double> mu = testing::component_potentials(2);
+    const double h0 = result("H", 0, 0);
+    const double cp = result("CP", 0, 0);
+
+    constexpr double kStep = 0.01;  // K
+    double h[4] = {h0, 0.0, 0.0, 0.0};
+    for (int k = 1; k <= 3; ++k) {
+        load_state({state.label, state.file, state.t + k * kStep, state.p, state.amounts});
+        ASSERT_EQ(calculate(), 0);
+        h[k] = result("H", 0, 0);
+    }
+    const double h_limit = 3.0 * h[1] - 3.0 * h[2] + h[3];
+    const double slope = (-2.5 * h[1] + 4.0 * h[2] - 1.5 * h[3]) / kStep;
+    // The quadratic's own error: Cp rises by a tenth over the three steps.
+    EXPECT_NEAR(h0, h_limit, 1e-4 * std::fabs(h0));
+    EXPECT_NEAR(cp, slope, 0.03 * slope);
+
+    testing::expect_no_phase_below(state, mu);
+}
 
 }  // namespace
 }  // namespace qv
