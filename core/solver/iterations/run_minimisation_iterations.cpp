@@ -179,6 +179,7 @@ private:
     Step check_copy_candidates();
     bool mass_balance_holds() const;
     bool rows_balanced() const;
+    bool rows_near_their_totals() const;
     bool balance_settles();
     bool balance_holds_closely() const;
     bool pressure_settled() const;
@@ -498,6 +499,7 @@ Step MinimisationRun::outer_head()
     AssemblageSignature& signature = w.assemblage_signature(n);
     signature.blank();
     w.outer.collapsed[n] = false;
+    w.outer.added_off_balance[n] = false;
     as.active_count = 0;
     if (solution_constituent_count() > 0) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -587,6 +589,7 @@ Step MinimisationRun::next_trial()
     }
     // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.
     iteration_work.outer.collapsed[++outer()] = false;
+    iteration_work.outer.added_off_balance[outer()] = false;
     kept_traces_phase_ = 0;
     vanished_phase_ = 0;
     choose_trial_assemblage();
@@ -1664,6 +1667,7 @@ Step MinimisationRun::add_phase()
         phase_added_mark_ = true;
     }
     added_phase_ = c;
+    w.outer.added_off_balance[outer()] = !rows_near_their_totals();
     double total = 0.0;
     for (int i = 1; i <= as.active_count; ++i) total += er.phase_amount[as.phase_list[i]];
     if (as.pure_count > 0 && (as.active_count == 0 || total == 0.0)) {
@@ -1723,8 +1727,12 @@ Step MinimisationRun::remove_phase()
         // to the parent's, which every trial then missed). A true cycle repeats the copy's
         // addition, which the addition's own signature test refuses.
         if (q != p && q == added_phase_ && w.assemblage_signature(n - 1) == probe) w.outer.basin_start = n;
+        // An assemblage that took on a phase while a row still missed its total is no repeat: the
+        // balanced state of the same phases may hold no such phase (a gas short of B took on the
+        // A-B liquid, and every trial that let the liquid vanish again was refused: 701 where
+        // the gas alone is the equilibrium).
         for (int m = std::max(w.outer.basin_start, 1); m < n; ++m) {
-            if (w.assemblage_signature(m) == probe) {
+            if (w.assemblage_signature(m) == probe && !w.outer.added_off_balance[m]) {
                 w.outer.collapsed[n] = true;
                 return Step::abandon;
             }
@@ -1793,6 +1801,24 @@ bool MinimisationRun::rows_balanced() const
             if (er.species_amount[j] > 0.0) s += er.species_amount[j] * as.a(j, k);
         }
         if (!(std::fabs(as.row_value[k] - s) <= kConvergedBalance * scale)) return false;
+    }
+    return true;
+}
+
+// Every free row within 1 % of its own total: what an assemblage that takes on a phase holds
+// before its own balance is reached is no state of those phases.
+bool MinimisationRun::rows_near_their_totals() const
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    for (int k = as.first_free_row; k <= as.row_count; ++k) {
+        const double b = as.row_value[k];
+        if (b == 0.0) continue;
+        double s = 0.0;
+        for (int j = 1; j <= system_counts.species_count; ++j) {
+            if (er.species_amount[j] > 0.0) s += er.species_amount[j] * as.a(j, k);
+        }
+        if (!(std::fabs(b - s) <= 0.01 * std::fabs(b))) return false;
     }
     return true;
 }

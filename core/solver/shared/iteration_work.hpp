@@ -68,6 +68,8 @@ struct OuterHistory {
     // phases vanishing, or a vanishing phase whose removal repeats an earlier assemblage. The
     // start decided the outcome, so that assemblage was not truly tried.
     OneBased<bool, kMaxOuterIterations> collapsed;
+    // Whether outer iteration n took on a phase while a free row missed its total by over 1 %.
+    OneBased<bool, kMaxOuterIterations> added_off_balance;
     // First outer iteration whose assemblage a removal is compared with: a miscibility-gap copy
     // that displaced its parent took the state into the copy's basin, and the signatures before
     // it, the same phases in the parent's basin, are no repeat of what follows.
@@ -83,6 +85,7 @@ struct OuterHistory {
         for (int i = 1; i <= n; ++i) {
             signature[i] = other.signature[i];
             collapsed[i] = other.collapsed[i];
+            added_off_balance[i] = other.added_off_balance[i];
         }
         return *this;
     }

@@ -305,6 +305,43 @@ Outcome decomposition_at_its_pressure()
     return out;
 }
 
+// oversaturating_conditions.dat at 2254.32 K and 1.81065 bar, A 1.98033, B 0.00983498: the gas
+// alone, A(g) and A2(g) at x(A2) = x(A)^2 P (2 G(A(g)) = G(A2(g))) with all the B as B(g). The
+// liquid's lowest composition (x(B) 0.23) lies 0.065 RT above that gas's plane, A(s) 0.29 RT and
+// AB(s) 1.0 RT. A fresh calculation failed with 701: a trial of the gas alone, short of the
+// balance in B, took on the liquid, and each later trial that let the liquid vanish again was
+// refused as a repeat of that gas.
+std::vector<CertifiedConstituent> dimer_gas_system()
+{
+    return {{"GAS", "A(g)", {1, 0}, -5000.0},  {"GAS", "A2(g)", {2, 0}, -10000.0},       {"GAS", "B(g)", {0, 1}, 50000.0},
+            {"LIQUID", "A(l)", {1, 0}, 0.0},   {"LIQUID", "B(l)", {0, 1}, 0.0},          {"A(s)", "A(s)", {1, 0}, -1000.0},
+            {"B(s)", "B(s)", {0, 1}, -2000.0}, {"AB(s)", "AB(s)", {1, 1}, -30000.0, 5.0}};
+}
+
+Outcome dimer_gas_alone()
+{
+    const double t = 2254.322292;
+    const double p = 1.81065;
+    const double rt = kR * t;
+    const double b_a = 1.9803300380401738;
+    const double b_b = 0.009834980979913123;
+    // The amount of A(g) that puts A2(g) at x(A)^2 P.
+    const double n_a = bisect(
+        [&](double n) {
+            const double n_a2 = 0.5 * (b_a - n);
+            const double total = n + n_a2 + b_b;
+            return n_a2 / total - (n / total) * (n / total) * p;
+        },
+        1e-9, b_a);
+    const double total = n_a + 0.5 * (b_a - n_a) + b_b;
+    Outcome out;
+    out.present = {{"GAS", total}};
+    out.pressure = p;
+    out.gibbs_energy = b_a * (-5000.0 + rt * std::log(n_a / total * p)) + b_b * (50000.0 + rt * std::log(b_b / total * p));
+    out.certified = dimer_gas_system();
+    return out;
+}
+
 const char* const kBundled = kBundledDataFile;
 
 const Case kCases[] = {
@@ -322,6 +359,8 @@ const Case kCases[] = {
      1e-7},
     {"decomposition_at_its_pressure", "decomposition.dat", 1300.0, 1.0, {1.0, 1.01}, decomposition_at_its_pressure,
      1e-5},
+    {"dimer_gas_alone", "oversaturating_conditions.dat", 2254.322292, 0.0, {1.9803300380401738, 0.009834980979913123},
+     dimer_gas_alone, 1e-7, 1.81065},
 };
 
 class MissedPhaseEquilibria : public ::testing::TestWithParam<Case> {
