@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationMetOnlyAtTheLowestState, ::testing:
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The gas over a salt on its own composition: the melt gives off a trace of Cl2 from its melting
-// on and keeps the sodium as a trace of metal, so the plain state holds the gas from there up.
+// on and keeps the sodium as a trace of metal, so the plain state holds the gas from there up (and
+// so over the copper oxide melt on the CuO face, which gives off O2).
 // Held out, the state on the face takes its potentials from a neighbour, where the gas stood
 // below activity 1 up to 1135 K on the NaCl face (the search ended there, then with INFO 711) and
 // failed to form at all on the NaAlCl4 face. The formation temperature is the first one at which
@@ -211,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationMetOnlyAtTheLowestState, ::testing:
 // solid and the melt's NaCl quadruplet have one Gibbs energy, -411000 + 80 T = -400000 + 70 T.
 struct FaceFormation {
     const char* label;
+    const char* file;
     std::vector<double> amounts;
     double p;            // bar
     double start;        // K
@@ -219,8 +221,9 @@ struct FaceFormation {
 };
 
 const std::vector<FaceFormation> kFaceFormations = {
-    {"nacl_melting", {1.0, 0.0, 1.0}, 29.0550856, 2132.436178, 1099.0, 1100.0},
-    {"naalcl4_melting", {1.0, 1.0, 4.0}, 48.7086611, 874.276209, 949.5, 0.0},
+    {"nacl_melting", "salt_join_dimer_quadruplets.dat", {1.0, 0.0, 1.0}, 29.0550856, 2132.436178, 1099.0, 1100.0},
+    {"naalcl4_melting", "salt_join_dimer_quadruplets.dat", {1.0, 1.0, 4.0}, 48.7086611, 874.276209, 949.5, 0.0},
+    {"cuo_melting", "oxysulfide_melt.dat", {1.0, 1.0, 0.0}, 0.091671382117929662, 426.56391, 1055.5, 0.0},
 };
 
 class FormationOnAnExactSaltFace : public ::testing::TestWithParam<FaceFormation> {};
@@ -228,7 +231,7 @@ class FormationOnAnExactSaltFace : public ::testing::TestWithParam<FaceFormation
 TEST_P(FormationOnAnExactSaltFace, AtTheFirstPlainStateHoldingTheGas)
 {
     const FaceFormation& c = GetParam();
-    const char* file = "salt_join_dimer_quadruplets.dat";
+    const char* file = c.file;
     load_state({c.label, file, c.start, c.p, c.amounts});
     const std::int32_t gas = phase_index("GAS");
     ASSERT_EQ(set_condition("A", gas, 0, 0.0), 0);
@@ -249,7 +252,7 @@ TEST_P(FormationOnAnExactSaltFace, AtTheFirstPlainStateHoldingTheGas)
     if (c.closed_form > 0.0) EXPECT_NEAR(t, c.closed_form, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(SaltJoin, FormationOnAnExactSaltFace, ::testing::ValuesIn(kFaceFormations),
+INSTANTIATE_TEST_SUITE_P(OwnComposition, FormationOnAnExactSaltFace, ::testing::ValuesIn(kFaceFormations),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A given enthalpy: that of a fresh equilibrium at T0, searched from T0 - 150 and T0 + 150 K,
