@@ -943,6 +943,7 @@ void solve_and_report(StartMode start_mode)
     CalculationControl& control = calculation_control;
     // The outcome of this solve only; a code left by an earlier calculation must not end it.
     control.calculation_code = kCalcDone;
+    s.potentials_from_neighbour = false;
     // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
     if (start_mode == kStartContinue && aqueous_range_changed()) start_mode = kStartFresh;
     // The magnetic terms of the conditions take their region at the calculation's temperature.
@@ -1001,6 +1002,7 @@ void solve_and_report(StartMode start_mode)
                             !totals_beyond_every_species();
         const bool open = face_retry && !control.calculation_code.failed() && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
+        s.potentials_from_neighbour = recorded;
     }
     if (!control.calculation_code.failed() && !recorded && polish_applies() && row_potentials_determined()) take_up_dropped_traces();
     // The state on a face was described by its neighbour's potentials; a polished one by its own.

@@ -441,6 +441,9 @@ bool property_target()
     return c.target.is_property();
 }
 
+bool trial_lacks_finite_formation_value(double v);
+double plain_formation_measure(double v);
+
 // The target function F of a trial's equilibrium, after the part of the result step it needs. A
 // trial of a given volume's pressure search reads the volume alone; one whose volume misses the
 // given one by no more than `final_within` may end the search and gets the whole step.
@@ -465,7 +468,10 @@ double evaluate_trial(double final_within = -1.0)
     }
     reset_phase_factors();
     record_stable_phases();
-    return target_value_of_trial();
+    const double v = target_value_of_trial();
+    // Held out beside a face whose potentials run off without bound, the phase is measured by the
+    // plain state.
+    return trial_lacks_finite_formation_value(v) ? plain_formation_measure(v) : v;
 }
 
 // Whether a fresh equilibrium at each end of the bracket gives the target function the sign that
@@ -633,6 +639,31 @@ double plain_target_share()
     double total = 0.0;
     for (int j = 1; j <= system_counts.species_count; ++j) total += std::max(r.species_amount[j], 0.0);
     return total > 0.0 ? held / total : held;
+}
+
+// A formation trial in temperature or pressure held out on a face takes its potentials from a
+// neighbour beside it. Along a direction of the face that only traces fix (a salt melt on its own
+// composition, from which the gas would take a trace of chlorine and leave the sodium as a trace
+// of metal) they lie where the neighbour's distance put them: the gas measured there stayed below
+// activity 1 up to 1135 K, while it runs off without bound as the distance shrinks from the
+// melting at 1100 K on. Whether trial value v (below 1, or not measured) is such a measure, which
+// the plain state at the value decides.
+bool trial_lacks_finite_formation_value(double v)
+{
+    const CalculationControl& c = calculation_control;
+    const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
+    return holds_target_phase_out() && state_variable && !c.input_mode.searching() && !(c.volume > 0.0) &&
+           !c.calculation_code.failed() && assemblage_state.potentials_from_neighbour &&
+           (v == kFailed || (v < 0.0 && v > -kLnHuge));
+}
+
+// The plain equilibrium at the value applied, fresh, with nothing held out; the search's state and
+// target untouched.
+void solve_plain_at_value()
+{
+    const TargetSetAside aside(TargetSetAside::kClearVariable);
+    fluid_eos_work.unsolved_iterations = 0;
+    solve_equilibrium(kStartFresh);
 }
 
 // The plain given-volume equilibrium at the trial's value: the minimiser's state at the
@@ -815,6 +846,33 @@ double phase_ln_activity(int p)
     }
     if (r.phase_amount[p] > 0.0) return 0.0;
     return r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kLnHuge;
+}
+
+// The value of such a trial that the plain equilibrium at the value applied gives: kLnHuge where
+// it holds the target phase, which forms; where it lacks it, the held-out state is that state, and
+// its ln activity there stands for a held-out value the trial could not measure. The trial's
+// state, the search's state and the target are left as they were.
+double plain_formation_measure(double v)
+{
+    const int p = calculation_control.target_index;
+    SolverSnapshot& kept = snapshot_work.formation_end;
+    take(kept);
+    solve_plain_at_value();
+    double measured = v;
+    if (!calculation_control.calculation_code.failed()) {
+        compute_trial_results();
+        reset_phase_factors();
+        const ReportedResults& r = reported_results;
+        const double amount = is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p];
+        const double ln_activity = phase_ln_activity(p);
+        if (amount > 0.0) {
+            measured = kLnHuge;
+        } else if (v == kFailed && ln_activity > -kLnHuge) {
+            measured = ln_activity;
+        }
+    }
+    restore(kept);
+    return measured;
 }
 
 // A fresh equilibrium at trial value u, taken as the bracket end of its side when it holds that
@@ -1046,14 +1104,18 @@ bool settle_between_ends()
     // fill the volume (a trace of gas lost) nor be the lowest one at its pressure: the value found
     // reports the plain given-volume equilibrium there, no mixture of the ends.
     const bool plain_end = given_volume_target_trial() && holds_target_phase_out();
-    const bool mixed = both_genuine && !plain_end && (volume_target ? one_pressure : count_end_set_differences() > 0);
+    bool mixed = both_genuine && !plain_end && (volume_target ? one_pressure : count_end_set_differences() > 0);
     bool plain_formation = false;
     if (both_genuine && !volume_target && formation_jumps()) {
-        const double u = plain_end ? plain_formation_value() : std::nan("");
+        // A positive end that only the plain state measured (held out, the potentials ran off on a
+        // face) is the first value at which that state holds the phase: it forms there.
+        const bool plain_positive = !plain_end && s.positive_value == kLnHuge && holds_target_phase_out();
+        const double u = plain_end ? plain_formation_value() : plain_positive ? s.positive_point : std::nan("");
         if (std::isnan(u)) return false;
         s.negative_point = u;
         s.positive_point = u;
         plain_formation = true;
+        mixed = false;
     }
     // Held out, the phase measured below activity 1 stands so in the plain state only where that
     // state lacks it; where the plain state holds it there (a melt that carries the system, whose
@@ -1070,7 +1132,9 @@ bool settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    if (plain_formation) {
+    if (plain_formation && !plain_end) {
+        solve_plain_at_value();
+    } else if (plain_formation) {
         // Held out, the phase would take the other invariant again: the plain state is the answer.
         solve_without_target();
     } else if (plain_end) {

@@ -61,6 +61,10 @@ struct AssemblageState {
     // what the phases can hold is solved a hair inside it. Zero outside that retry.
     OneBased<double, kMaxComponents> face_offset;
     bool face_offset_set = false;
+    // Whether the last solve took its potentials from a neighbour beside a face of the incoming
+    // amounts: along a direction of the face that only traces fix, they lie where the neighbour's
+    // distance put them, and run off without bound as it shrinks.
+    bool potentials_from_neighbour = false;
     // Whether a fresh start may merge a dependent row whose total the others' give into them
     // (the retry of a face no neighbour of which converged), and what the last one merged: the
     // components whose potentials only combinations fix, the open direction of such a face.

@@ -193,7 +193,8 @@ const std::vector<Formation> kMixtureFormations = {
     {"gas_over_salt_melt", "salt_metal_quadruplets.dat", "GAS", 1284.905998, 0.533831538, {1.52161422, 1.46298808, 1.38355884}},
     // On the exact NaCl face the melt, from its melting at 1100 K, gives off a trace of Cl2 and
     // keeps the sodium: the gas is present (1e-10 mol) all the way up. Held out, the gas reached
-    // activity 1 only at 1135.45 K, where the search ended with INFO 0 above the lowest state.
+    // activity 1 only at 1135.45 K, where the search ended with INFO 0 above the lowest state;
+    // the gas now forms at the melting (see FormationOnAnExactSaltFace).
     {"gas_over_salt_melt_face", "salt_join_dimer_quadruplets.dat", "GAS", 2132.436178, 29.0550856, {1.0, 0.0, 1.0}},
 };
 
@@ -222,6 +223,59 @@ TEST_P(FormationMetOnlyAtTheLowestState, OrNotMet)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationMetOnlyAtTheLowestState, ::testing::ValuesIn(kMixtureFormations),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The gas over a salt on its own composition: the melt gives off a trace of Cl2 from its melting
+// on and keeps the sodium as a trace of metal, so the plain state holds the gas from there up (and
+// so over the copper oxide melt on the CuO face, which gives off O2).
+// Held out, the state on the face takes its potentials from a neighbour, where the gas stood
+// below activity 1 up to 1135 K on the NaCl face (the search ended there, then with INFO 711) and
+// failed to form at all on the NaAlCl4 face. The formation temperature is the first one at which
+// a plain calculation holds the gas, scanned here in steps of 0.01 K; for NaCl it is where the
+// solid and the melt's NaCl quadruplet have one Gibbs energy, -411000 + 80 T = -400000 + 70 T.
+struct FaceFormation {
+    const char* label;
+    const char* file;
+    std::vector<double> amounts;
+    double p;            // bar
+    double start;        // K
+    double scan_from;    // K, a plain state without the gas
+    double closed_form;  // K, or 0 where none is known
+};
+
+const std::vector<FaceFormation> kFaceFormations = {
+    {"nacl_melting", "salt_join_dimer_quadruplets.dat", {1.0, 0.0, 1.0}, 29.0550856, 2132.436178, 1099.0, 1100.0},
+    {"naalcl4_melting", "salt_join_dimer_quadruplets.dat", {1.0, 1.0, 4.0}, 48.7086611, 874.276209, 949.5, 0.0},
+    {"cuo_melting", "oxysulfide_melt.dat", {1.0, 1.0, 0.0}, 0.091671382117929662, 426.56391, 1055.5, 0.0},
+};
+
+class FormationOnAnExactSaltFace : public ::testing::TestWithParam<FaceFormation> {};
+
+TEST_P(FormationOnAnExactSaltFace, AtTheFirstPlainStateHoldingTheGas)
+{
+    const FaceFormation& c = GetParam();
+    const char* file = c.file;
+    load_state({c.label, file, c.start, c.p, c.amounts});
+    const std::int32_t gas = phase_index("GAS");
+    ASSERT_EQ(set_condition("A", gas, 0, 0.0), 0);
+    ASSERT_EQ(target_calculation("T", c.start), 0);
+    const double t = result("T");
+    const double g = result("G");
+    expect_general_certificate(c.amounts, t);
+    expect_lowest_state({c.label, file, t, c.p, c.amounts}, g);
+    double first = 0.0;
+    for (int k = 0; k <= 300 && first == 0.0; ++k) {
+        const double at = c.scan_from + 0.01 * k;
+        load_state({c.label, file, at, c.p, c.amounts});
+        ASSERT_EQ(calculate(), 0) << at << " K";
+        if (result("A", gas) > 0.0) first = at;
+    }
+    ASSERT_GT(first, c.scan_from);
+    EXPECT_NEAR(t, first - 0.005, 0.006);
+    if (c.closed_form > 0.0) EXPECT_NEAR(t, c.closed_form, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnComposition, FormationOnAnExactSaltFace, ::testing::ValuesIn(kFaceFormations),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A given enthalpy: that of a fresh equilibrium at T0, searched from T0 - 150 and T0 + 150 K,
