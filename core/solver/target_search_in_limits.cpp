@@ -1037,6 +1037,11 @@ bool plain_holds_phase_at(double u)
     return m.solved && m.present;
 }
 
+// The ln miss a constituent target may keep at a converged end whose neighbour failed. The
+// variable's own tolerance (a relative 1e-6) moves ln a by some 1e-5 at slopes of real solutes;
+// such ends missed by 0.02 and more.
+constexpr double kOneSidedLnMiss = 1e-4;
+
 // A bracket end may lie on the plain state's own formation point, which holds the phase at its
 // rounding; a millionth of the value further out on the negative side it is gone there.
 constexpr double kBeyondRootShare = 1e-6;
@@ -1193,6 +1198,10 @@ bool settle_between_ends()
         // Absent above activity 1, the phase marks a plain state short of the lowest one.
         return std::fabs(phase_ln_activity(c.target_index)) <= kPlainEndLnActivity;
     }
+    // Beside a failed trial (the constituent's phase gone beyond it, an aqueous phase above its
+    // highest temperature) the search stops on the last genuine value, which is no root: the
+    // answer stands only where that end meets the target itself.
+    if (!both_genuine && c.target.is_constituent_target()) return std::fabs(target_value_of_trial()) <= kOneSidedLnMiss;
     if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
     return std::fabs(target_value_of_trial()) <= kMissFactor * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);

@@ -98,6 +98,12 @@ const ActivityTarget kCases[] = {
     {"ionic_liquid_salt_at_2", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 2.0, 1500.0, kNoSolution, 0.0},
     {"ionic_liquid_salt_above_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.999, 1500.0, kNoSolution, 0.0},
     {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 20.0, 3000.0, kNoSolution, 0.0},
+    // Aqueous phases are left out above their highest temperature, so the trials there fail; the
+    // solvent's (and a solute's) activity stays far above these targets below it. The search once
+    // stopped beside the first failed trial and answered 0 with ln a off by 6.3 to 7.5.
+    {"aqueous_solvent_above_its_range", "aqueous_gas_solubility.dat", {0.98329397743559743, 0.0}, 14.173566300097619, "AQUEOUS", "H2O", 0.000546741, 1120.7606129542928, kNoSolution, 0.0},
+    {"argon_water_solvent_above_its_range", "aqueous_argon_gas.dat", {1.0, 0.0}, 16.787853079973175, "AQUEOUS", "H2O", 0.000769607, 1276.7437552927634, kNoSolution, 0.0},
+    {"user_model_solute_above_its_range", "user_aqueous_gas_solubility.dat", {0.90465049324207381, 0.22888873555517106}, 2.195659859939207, "AQUEOUS", "CO2(aq)", 0.000759435, 2183.3228199222931, kNoSolution, 0.0},
 };
 // clang-format on
 
@@ -231,6 +237,36 @@ TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ActivityTarget>& info) { return info.param.id; });
+
+// The aqueous rows' 711 by plain calculations: wherever the aqueous phase holds its constituent
+// over the temperature limits, the activity lies well above the target, and above the phase's
+// range nothing reads it at all. No temperature meets these targets.
+TEST(ActivityTarget, AqueousTargetsAreMetAtNoTemperatureWhereThePhaseExists)
+{
+    for (const ActivityTarget& c : kCases) {
+        if (std::string(c.file).find("aqueous") == std::string::npos) continue;
+        SCOPED_TRACE(c.id);
+        int held = 0;
+        int beyond = 0;
+        for (double t = 298.15; t <= 6000.0; t += 100.0) {
+            set_up(c);
+            ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+            ASSERT_EQ(testing::calculate(), 0) << t;
+            testing::expect_general_certificate(c.amounts, t);
+            const std::int32_t p = testing::phase_index(c.phase);
+            const double a = result("AC", p, testing::constituent_index(p, c.constituent));
+            if (a > 0.0) {
+                EXPECT_GT(std::log(a), std::log(c.activity) + 1.0) << t;
+                EXPECT_EQ(beyond, 0) << t;
+                ++held;
+            } else {
+                ++beyond;
+            }
+        }
+        EXPECT_GT(held, 2);
+        EXPECT_GT(beyond, 2);
+    }
+}
 
 // The regular-gap fixture's liquid listed once, edited, written into `dir`: its path.
 std::string one_copy_liquid(const testing::ScratchDirectory& dir, const char* name, const testing::Edit& edit)
