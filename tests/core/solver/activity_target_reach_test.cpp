@@ -98,6 +98,12 @@ const ActivityTarget kCases[] = {
     {"ionic_liquid_salt_at_2", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 2.0, 1500.0, kNoSolution, 0.0},
     {"ionic_liquid_salt_above_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.999, 1500.0, kNoSolution, 0.0},
     {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 20.0, 3000.0, kNoSolution, 0.0},
+    // No iron beside NiO: with iron's potential its limit as iron comes in, an iron end member of
+    // the spinel has ln a -8.09 at 298.15 K, -10.87 at 3000 K and -12.15 at 6000 K (plain
+    // calculations with 1e-2 to 1e-8 mol of iron agree), never ln 0.518. The search once closed
+    // on 298.15 K between continued trials that read it 7.4 below the target and a fresh one
+    // that reads it absent, and answered there.
+    {"spinel_iron_end_member_without_iron", "sublattices.dat", {0.0, 1.0, 1.0}, 53.160579532082309, "SPINEL", "Fe+3:O-2", 0.518277, 1118.2277502874663, kNoSolution, 0.0},
 };
 // clang-format on
 
