@@ -1099,6 +1099,11 @@ bool settle_between_ends()
     CalculationControl& c = calculation_control;
     const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
                               std::fabs(s.positive_value) != 1e6;
+    // An activity or fraction below its target at one end and none at the other never meets the
+    // target between them: the constituent, or its phase, is gone there (an iron end member of a
+    // spinel on the nickel-oxygen face, 7.4 below the target in ln a by continued trials, absent
+    // by fresh ones, closed on 298.15 K).
+    if (c.target.is_constituent_target() && s.positive_value == kFailed) return false;
     // A given volume between two ends at one pressure takes the mixture of their amounts that fills
     // it, whether the ends differ in their phases or only in how much of each there is. Ends far
     // apart whose volumes both meet the given one are two states of different pressures: the

@@ -104,6 +104,12 @@ const ActivityTarget kCases[] = {
     {"aqueous_solvent_above_its_range", "aqueous_gas_solubility.dat", {0.98329397743559743, 0.0}, 14.173566300097619, "AQUEOUS", "H2O", 0.000546741, 1120.7606129542928, kNoSolution, 0.0},
     {"argon_water_solvent_above_its_range", "aqueous_argon_gas.dat", {1.0, 0.0}, 16.787853079973175, "AQUEOUS", "H2O", 0.000769607, 1276.7437552927634, kNoSolution, 0.0},
     {"user_model_solute_above_its_range", "user_aqueous_gas_solubility.dat", {0.90465049324207381, 0.22888873555517106}, 2.195659859939207, "AQUEOUS", "CO2(aq)", 0.000759435, 2183.3228199222931, kNoSolution, 0.0},
+    // No iron beside NiO: with iron's potential its limit as iron comes in, an iron end member of
+    // the spinel has ln a -8.09 at 298.15 K, -10.87 at 3000 K and -12.15 at 6000 K (plain
+    // calculations with 1e-2 to 1e-8 mol of iron agree), never ln 0.518. The search once closed
+    // on 298.15 K between continued trials that read it 7.4 below the target and a fresh one
+    // that reads it absent, and answered there.
+    {"spinel_iron_end_member_without_iron", "sublattices.dat", {0.0, 1.0, 1.0}, 53.160579532082309, "SPINEL", "Fe+3:O-2", 0.518277, 1118.2277502874663, kNoSolution, 0.0},
 };
 // clang-format on
 
