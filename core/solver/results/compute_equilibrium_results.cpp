@@ -16,6 +16,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
@@ -37,6 +38,22 @@ constexpr double kCpCut = 1e7;                 // cancellation cut of a reported
 constexpr double kOtherPropertyCut = 1e9;      // of reported stream H, S, G and V
 constexpr double kLog10e = 0.434294481903252;  // pH = -log10 a(H+)
 constexpr double kHalfReciprocalFaraday = 5.182134593063268e-06;  // 1 / (2 x 96485.3365)
+
+// The result step solves its projections and relaxations in the linear solver's work, where the
+// minimiser left the potentials of its rows: those stay, since the energy of the solved state
+// and a continuation read them against the rows. Left with the component potentials of a site
+// phase's projection, rows in another basis (one of 3 units per mol Fe) weighed that energy
+// 3 times over.
+class KeptRowPotentials {
+public:
+    KeptRowPotentials() : kept_(linear_solver_work.solution) {}
+    ~KeptRowPotentials() { linear_solver_work.solution = kept_; }
+    KeptRowPotentials(const KeptRowPotentials&) = delete;
+    KeptRowPotentials& operator=(const KeptRowPotentials&) = delete;
+
+private:
+    OneBased<double, kSolverOrderSlots> kept_;
+};
 
 // Partial properties of one phase's constituents; where the relaxed evaluation is refused (a
 // model this build lacks) the current composition is used. That freezes what the phase settles
@@ -304,6 +321,7 @@ void compute_phase_volumes()
 
 double compute_trial_volume()
 {
+    const KeptRowPotentials kept;
     CalculationControl& c = calculation_control;
     double t = c.temperature;
     double p = c.pressure;
@@ -314,6 +332,7 @@ double compute_trial_volume()
 
 double compute_search_trial_volume()
 {
+    const KeptRowPotentials kept;
     CalculationControl& c = calculation_control;
     // On the conditions' own point, as compute_equilibrium_results takes it.
     const PropertyScope scope = result_step_scope(c, c.temperature, c.pressure, c.rt);
@@ -567,6 +586,7 @@ void take_reported_state()
 
 void compute_trial_results()
 {
+    const KeptRowPotentials kept;
     take_reported_state();
     compute_phase_results(solver_property_scope());
     compute_activities();
@@ -659,6 +679,7 @@ void compute_equilibrium_results()
 
 double compute_results_in(const PropertyScope& scope)
 {
+    const KeptRowPotentials kept;
     // The derivatives' stencil starts from the equilibrium's ionic site numbers.
     const OneBased<double, kMaxMixturePhases> factors = scope.assemblage.phase_factor;
     evaluate_phase_integral_partials(scope);

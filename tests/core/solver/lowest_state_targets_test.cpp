@@ -122,6 +122,11 @@ const std::vector<Formation> kFormations = {
      37.1245379634,
      {0.130456131915, 0.370147666707},
      false},
+    // Iron alone: the substitutional phase gives way to the spinel at 513.53 K. The end check's
+    // full solve, its rows in the basis of a constituent of 3 units per mol Fe, read its energy
+    // from the component potentials the result step left (3 times too low) and refused the end
+    // with INFO 711. The spinel holds the iron above, so only a start below forms it.
+    {"spinel_from_substitutional_iron", "sublattices.dat", "SPINEL", 823.76, 2.14135, {1.0, 0.0, 0.0}, false},
 };
 
 class FormationTargetTest : public ::testing::TestWithParam<Formation> {};

@@ -187,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, AmountMapAcrossTheLiquid,
 //   at the binodal, ln 4 = L 0.6 / (R T), T = 1298.425536800067 K. Downwards, a full equilibrium a
 //   hair below it does not take up the second liquid yet; the rise of its activity through 1 marks
 //   the boundary all the same.
+// - iron alone in sublattices.dat: the substitutional phase gives way to the spinel between
+//   513.5323 K (plain equilibrium: the substitutional phase) and 513.5327 K (the spinel). The
+//   full trial that checks the near side, its rows in the basis of a constituent of 3 units per
+//   mol Fe, weighed its energy with the component potentials the result step left and found
+//   it 3 times lower: the map ended with 711 there.
 struct OneBoundaryCase {
     const char* id;
     const char* file;
@@ -219,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OneBoundaryCase{"twin_solids_up", "melting_twin_solids.dat", 1.0, 0.0, 800.0, 1200.0, 1000.0},
                       OneBoundaryCase{"twin_solids_down", "melting_twin_solids.dat", 1.0, 0.0, 1200.0, 800.0, 1000.0},
                       OneBoundaryCase{"gap_down", "minimiser_regular_gap.dat", 0.8, 0.2, 1400.0, 1100.0, 1298.425536800067},
-                      OneBoundaryCase{"gap_up", "minimiser_regular_gap.dat", 0.8, 0.2, 1100.0, 1400.0, 1298.425536800067}),
+                      OneBoundaryCase{"gap_up", "minimiser_regular_gap.dat", 0.8, 0.2, 1100.0, 1400.0, 1298.425536800067},
+                      OneBoundaryCase{"spinel_takes_the_iron_down", "sublattices.dat", 1.0, 0.0, 823.76, 300.0, 513.5325}),
     [](const ::testing::TestParamInfo<OneBoundaryCase>& info) { return info.param.id; });
 
 // Boundaries where an aqueous phase's activity jumps across 1 instead of passing it: the range
