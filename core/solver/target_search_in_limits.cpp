@@ -1086,6 +1086,66 @@ double plain_formation_value()
     return found;
 }
 
+// A pure phase held out on the exact face of a compound that melts (Cu(s) on Cu2S): below the
+// melting the compound alone leaves the phase's potential unset (it cannot form, -1e6), above it
+// the melt takes no excess of the phase's component and the phase stands held out at activity
+// 6.8e6. The bracket closes on that jump, 2 K above where the plain state gains the phase. The
+// plain state decides: from the negative end outward until it lacks the phase, then halved on
+// whether it holds it, to this share of the value.
+constexpr double kPlainPresenceShare = 1e-10;
+constexpr int kPlainPresenceSteps = 200;
+
+// Whether the plain equilibrium at value u holds the target phase; false where it fails. The
+// target and the search's state are left as they were.
+bool plain_state_holds_phase(double u, bool& solved)
+{
+    CalculationControl& c = calculation_control;
+    const int p = c.target_index;
+    const TargetSearchState kept = target_search_state;
+    target_search_state.trial_value = u;
+    apply_trial_value();
+    {
+        const TargetSetAside aside(TargetSetAside::kClearVariable);
+        solve_equilibrium(kStartFresh);
+    }
+    target_search_state = kept;
+    solved = !c.calculation_code.failed();
+    const EquilibriumResults& r = equilibrium_results;
+    return solved && (is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p]) > 0.0;
+}
+
+// The value at which the plain state first holds the target phase, coming from the bracket's
+// negative end, or NaN where it holds it at no value up to the positive end or lacks it nowhere
+// within the limits.
+double plain_presence_value()
+{
+    const TargetSearchState& s = target_search_state;
+    bool solved = false;
+    double present_at = s.positive_point;
+    if (!plain_state_holds_phase(present_at, solved)) return std::nan("");
+    const double outward = s.negative_point < s.positive_point ? -1.0 : 1.0;
+    double width = std::fabs(s.positive_point - s.negative_point);
+    double absent_at = s.negative_point;
+    for (int step = 0;; ++step) {
+        const bool present = plain_state_holds_phase(absent_at, solved);
+        if (!solved || step == kPlainPresenceSteps) return std::nan("");
+        if (!present) break;
+        present_at = absent_at;
+        if (absent_at == s.lower_limit || absent_at == s.upper_limit) return std::nan("");
+        width = std::max(2.0 * width, kPlainPresenceShare * std::max(std::fabs(absent_at), 1.0));
+        absent_at = std::min(std::max(absent_at + outward * width, s.lower_limit), s.upper_limit);
+    }
+    for (int step = 0; step < kPlainPresenceSteps; ++step) {
+        if (std::fabs(present_at - absent_at) <= kPlainPresenceShare * std::max(std::fabs(present_at), 1.0)) break;
+        const double u = 0.5 * (absent_at + present_at);
+        if (u == absent_at || u == present_at) break;
+        const bool present = plain_state_holds_phase(u, solved);
+        if (!solved) return std::nan("");
+        (present ? present_at : absent_at) = u;
+    }
+    return present_at;
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
@@ -1127,6 +1187,16 @@ bool settle_between_ends()
         plain_formation = true;
         mixed = false;
     }
+    // Held out, a pure phase that cannot form at the negative end and stands above activity 1 at
+    // the positive one measures no formation: the plain state answers where it gains the phase.
+    const bool plain_presence = !plain_end && !volume_target && holds_target_phase_out() && is_pure_phase(c.target_index) &&
+                                s.negative_value == kFailed && s.positive_value > kPlainEndLnActivity;
+    if (plain_presence) {
+        const double u = plain_presence_value();
+        if (std::isnan(u)) return false;
+        s.negative_point = u;
+        s.positive_point = u;
+    }
     // Held out, the phase measured below activity 1 stands so in the plain state only where that
     // state lacks it; where the plain state holds it there (a melt that carries the system, whose
     // later copy was the target), no value in between forms it.
@@ -1142,7 +1212,7 @@ bool settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    if (plain_formation && !plain_end) {
+    if (plain_presence || (plain_formation && !plain_end)) {
         solve_plain_at_value();
     } else if (plain_formation) {
         // Held out, the phase would take the other invariant again: the plain state is the answer.
@@ -1178,7 +1248,7 @@ bool settle_between_ends()
         }
     }
     // The plain state's absent phases are its own, not those of the held-out ends.
-    if (!plain_formation) place_absent_mixture_phases(t);
+    if (!plain_formation && !plain_presence) place_absent_mixture_phases(t);
     keep_absent_quadruplet_starts();
     compute_equilibrium_results();
     reset_phase_factors();

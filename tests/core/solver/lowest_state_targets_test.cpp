@@ -112,6 +112,11 @@ const std::vector<Formation> kFormations = {
      1213.324803,
      0.586269533,
      {0.898491227, 1.40821186, 1.52651323}},
+    // On the exact Cu2S face the compound alone leaves Cu unset and the melt takes no surplus Cu:
+    // held out, Cu(s) could not form below the compound's melting and stood at activity 6.8e6
+    // above it, and the target ended there, 2 K above where the plain state gains Cu(s), at a
+    // state 15.5 J above the fresh one.
+    {"cu_on_the_cu2s_face", "oxysulfide_melt.dat", "Cu(s)", 989.253001, 15.0690822, {2.0, 0.0, 1.0}},
     // The ordered bcc alone averages to the incoming composition, where the disordered bcc's
     // start fractions sit too: taken as formed by that likeness at the first trial, the target
     // ended at its start, 830 K, at activity 0.94. It forms where the ordering vanishes.
