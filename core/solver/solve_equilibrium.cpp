@@ -186,6 +186,22 @@ bool face_retry_allowed()
 bool trial_face_retry_allowed()
 {
     const CalculationControl& c = calculation_control;
+    // A given volume's pressure search likewise: each trial stands for the plain equilibrium at
+    // its pressure. On the join of two compounds the melt alone holds the amounts with the X
+    // potential open, and the gas beside it (6e-4 mol at 0.66 bar) was missed by every fresh
+    // trial above 5e-4 bar: the volume seemed to jump from the gas's to none, and the search
+    // failed where V(P) is smooth. A component at 0 is left to the plain calculation at the
+    // pressure found, which gives its potential; a trial beside it would report the neighbour's
+    // traces of that component.
+    if (c.potential_condition_count == 0 && c.input_mode.search_levels == 1 && c.volume <= 0.0 &&
+        c.target_variable == TargetVariable::pressure && c.target.is(TargetKind::none)) {
+        OneBased<double, kMaxComponents> total{};
+        component_totals(total);
+        for (int m = 1; m <= system_counts.component_count; ++m) {
+            if (total[m] == 0.0) return false;
+        }
+        return true;
+    }
     if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
     const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
     if (state_variable && (c.target.is_property() || c.target.is_constituent_target())) return true;

@@ -163,7 +163,14 @@ INSTANTIATE_TEST_SUITE_P(GasBesideCondensed, PropertiesAtGivenVolume,
                                                         "three_cation_quadruplets_gas.dat",
                                                         1918.54399,
                                                         0.5,
-                                                        {0.36546582528981736, 0.5343500872775363, 1.292736190052127}}),
+                                                        {0.36546582528981736, 0.5343500872775363, 1.292736190052127}},
+                                           // On the join of AX and BX: the melt alone holds the
+                                           // amounts, with the gas's 6e-4 mol beside it.
+                                           PressureCase{"pair_melt_on_the_join_beside_gas",
+                                                        "three_cation_quadruplets_gas.dat",
+                                                        0x1.f2f2e1b91f8d8p+9,
+                                                        0x1.51b06ab74c82cp-1,
+                                                        {0x1.328f586660e66p-1, 0x1.9ae14f333e333p-2, 1.0}}),
                          [](const ::testing::TestParamInfo<PressureCase>& info) { return std::string(info.param.label); });
 
 // At 18.3 K the water of the fluid has no root below some 3e6 bar, so every calculation there
