@@ -1277,6 +1277,13 @@ bool settle_between_ends()
     // highest temperature) the search stops on the last genuine value, which is no root: the
     // answer stands only where that end meets the target itself.
     if (!both_genuine && c.target.is_constituent_target()) return std::fabs(target_value_of_trial()) <= kOneSidedLnMiss;
+    // So does a formation at activity 1: the phase held out at that end, measured as a trial is,
+    // has to stand at activity 1 there (beside a failed trial it stood 9.8 and more above it).
+    if (!both_genuine && holds_target_phase_out()) {
+        const double v = target_value_of_trial();
+        const double measured = trial_lacks_finite_formation_value(v) ? plain_formation_measure(v) : v;
+        return std::fabs(measured) <= kOneSidedLnMiss;
+    }
     if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
     return std::fabs(target_value_of_trial()) <= kMissFactor * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);

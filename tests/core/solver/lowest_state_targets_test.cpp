@@ -206,6 +206,11 @@ const std::vector<Formation> kMixtureFormations = {
     // activity 1 only at 1135.45 K, where the search ended with INFO 0 above the lowest state;
     // the gas now forms at the melting (see FormationOnAnExactSaltFace).
     {"gas_over_salt_melt_face", "salt_join_dimer_quadruplets.dat", "GAS", 2132.436178, 29.0550856, {1.0, 0.0, 1.0}},
+    // On the exact Cu2S face the plain state holds copper at activity 1 from the start and some of
+    // it once the melt forms (by 1373.1 K). The search stopped beside a failed trial at 1375.0008
+    // K, where copper held out stood at ln activity 15.7, and answered INFO 0 with G 15.5 J above
+    // the plain state.
+    {"copper_on_the_cu2s_face", "oxysulfide_melt.dat", "Cu(s)", 989.25300140629236, 15.069082175959528, {2.0, 0.0, 1.0}},
 };
 
 class FormationMetOnlyAtTheLowestState : public ::testing::TestWithParam<Formation> {};
