@@ -646,9 +646,9 @@ double largest_ln_activity_outside(const PhaseSet& near)
 // second condensed phase), the bracket of full trials closes up to that far past the boundary,
 // and the near side's state there stood 0.08 bar past it, the second phase at activity 1.0028.
 // The full trial's state, the plain equilibrium at the value, is then the boundary's, where it
-// holds the set of either side, `near` or `past` (the boundary phase in its first traces). The
-// search state is kept; true when the full trial's state was taken.
-bool take_full_state_at_boundary(const PhaseSet& near, const PhaseSet& past)
+// holds the set of either side, `near` or `past` (the boundary phase in its first traces); else
+// the near side's state stays. The search state is kept.
+void take_full_state_at_boundary(const PhaseSet& near, const PhaseSet& past)
 {
     SolverSnapshot& kept = snapshot_work.map_side;
     take(kept);
@@ -668,7 +668,6 @@ bool take_full_state_at_boundary(const PhaseSet& near, const PhaseSet& past)
         control().calculation_code = kCalcDone;
     }
     s = search;
-    return taken;
 }
 
 // The bracket has converged on boundary u. The set past it is taken from a full
@@ -778,8 +777,9 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     if (c.calculation_code.failed()) return ReportEnd::failed;
     if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
-    s.boundary_from_full_trial = given_volume_map_trial() && largest_ln_activity_outside(near) > kBoundaryLnActivityExcess &&
-                                 take_full_state_at_boundary(near, past);
+    if (given_volume_map_trial() && largest_ln_activity_outside(near) > kBoundaryLnActivityExcess) {
+        take_full_state_at_boundary(near, past);
+    }
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!past[p] && near[p]) s.boundary_mark[p] = BoundaryMark::left;
         s.stable_reference[p] = past[p] || near[p];

@@ -172,6 +172,17 @@ bool totals_beyond_every_species()
     return false;
 }
 
+// Whether some component's incoming total is exactly 0: the amounts lie on a face.
+bool some_component_total_zero()
+{
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        if (total[m] == 0.0) return true;
+    }
+    return false;
+}
+
 // A plain calculation of incoming amounts: solved beside a face, as are the trials below.
 bool face_retry_allowed()
 {
@@ -195,12 +206,7 @@ bool trial_face_retry_allowed()
     // traces of that component.
     if (c.potential_condition_count == 0 && c.input_mode.search_levels == 1 && c.volume <= 0.0 &&
         c.target_variable == TargetVariable::pressure && c.target.is(TargetKind::none)) {
-        OneBased<double, kMaxComponents> total{};
-        component_totals(total);
-        for (int m = 1; m <= system_counts.component_count; ++m) {
-            if (total[m] == 0.0) return false;
-        }
-        return true;
+        return !some_component_total_zero();
     }
     if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
     const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
@@ -229,13 +235,8 @@ bool formation_trial_face_retry_allowed()
 // found no crossing where the plain activity passes the target.
 bool activity_trial_with_absent_component()
 {
-    if (!trial_face_retry_allowed() || !calculation_control.target.is(TargetKind::relative_activity)) return false;
-    OneBased<double, kMaxComponents> total{};
-    component_totals(total);
-    for (int m = 1; m <= system_counts.component_count; ++m) {
-        if (total[m] == 0.0) return true;
-    }
-    return false;
+    return trial_face_retry_allowed() && calculation_control.target.is(TargetKind::relative_activity) &&
+           some_component_total_zero();
 }
 
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.

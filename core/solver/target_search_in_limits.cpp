@@ -619,6 +619,20 @@ private:
     TargetSearchState search_;
 };
 
+// The amount results `r` hold of phase p: its constituent's for a pure phase.
+template <class Results> double target_phase_amount(const Results& r, int p)
+{
+    return is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p];
+}
+
+// A positive amount as a share of all the species' amounts in results `r`.
+template <class Results> double share_of_system(const Results& r, double amount)
+{
+    double total = 0.0;
+    for (int j = 1; j <= system_counts.species_count; ++j) total += std::max(r.species_amount[j], 0.0);
+    return total > 0.0 ? amount / total : amount;
+}
+
 // The share of the system's amount that the latest equilibrium holds of the target phase and,
 // for a mixture phase, of its miscibility-gap copies (held out with it); 0 where none is present.
 double plain_target_share()
@@ -628,17 +642,14 @@ double plain_target_share()
     const int p = calculation_control.target_index;
     double held = 0.0;
     if (is_pure_phase(p)) {
-        held = std::max(r.species_amount[pure_constituent(p)], 0.0);
+        held = std::max(target_phase_amount(r, p), 0.0);
     } else {
         for (int e = 0; e <= copy_count(p); ++e) {
             const int q = e == 0 ? p : copy_entry(p, e);
             if (q > 0 && r.phase_amount[q] > 0.0) held += r.phase_amount[q];
         }
     }
-    if (!(held > 0.0)) return 0.0;
-    double total = 0.0;
-    for (int j = 1; j <= system_counts.species_count; ++j) total += std::max(r.species_amount[j], 0.0);
-    return total > 0.0 ? held / total : held;
+    return held > 0.0 ? share_of_system(r, held) : 0.0;
 }
 
 // A formation trial in temperature or pressure held out on a face takes its potentials from a
@@ -863,7 +874,7 @@ double plain_formation_measure(double v)
         compute_trial_results();
         reset_phase_factors();
         const ReportedResults& r = reported_results;
-        const double amount = is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p];
+        const double amount = target_phase_amount(r, p);
         const double ln_activity = phase_ln_activity(p);
         if (amount > 0.0) {
             measured = kLnHuge;
@@ -1015,13 +1026,11 @@ PlainFormation plain_formation_at(double u)
     reset_phase_factors();
     const ReportedResults& r = reported_results;
     const int p = c.target_index;
-    const double amount = is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p];
+    const double amount = target_phase_amount(r, p);
     out.solved = true;
     out.present = amount > 0.0;
     if (out.present) {
-        double total = 0.0;
-        for (int j = 1; j <= system_counts.species_count; ++j) total += std::max(r.species_amount[j], 0.0);
-        out.amount = total > 0.0 ? amount / total : amount;
+        out.amount = share_of_system(r, amount);
     } else {
         out.ln_activity = phase_ln_activity(p);
     }
@@ -1104,14 +1113,10 @@ bool plain_state_holds_phase(double u, bool& solved)
     const TargetSearchState kept = target_search_state;
     target_search_state.trial_value = u;
     apply_trial_value();
-    {
-        const TargetSetAside aside(TargetSetAside::kClearVariable);
-        solve_equilibrium(kStartFresh);
-    }
+    solve_plain_at_value();
     target_search_state = kept;
     solved = !c.calculation_code.failed();
-    const EquilibriumResults& r = equilibrium_results;
-    return solved && (is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p]) > 0.0;
+    return solved && target_phase_amount(equilibrium_results, p) > 0.0;
 }
 
 // The value at which the plain state first holds the target phase, coming from the bracket's

@@ -71,8 +71,6 @@ struct TargetSearchState {
     std::int32_t search_stage = 0;
     double last_reported_value = 0.0;
     bool partner_stable = false;
-    // The boundary's state is a full trial's at its value, not the near side's solved again.
-    bool boundary_from_full_trial = false;
     std::int32_t phase_limit = 0;
     std::int32_t change_count = 0;
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
