@@ -9,6 +9,8 @@
 #include "properties/pure_fluid_terms.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "models/model_records.hpp"
 #include "properties/bounded_relative_step.hpp"
@@ -307,9 +309,167 @@ struct KerrickJacobsRoot {
     bool solved = false;
 };
 
-// The root the iteration from volume v0 reaches at T and P, with its ln f; not solved where the
-// iteration did not settle or the hard spheres fill the whole volume (y = 1).
-KerrickJacobsRoot kerrick_jacobs_root(const AttractionTerms& a, double t, double p, double rt, double v0)
+// Which root of an isotherm with a loop: the largest volume (gas) or the smallest (dense).
+enum class RootSide : std::int8_t { gas, dense };
+
+// The root of f in [lo, hi] where f(lo) > 0 > f(hi): regula falsi with the Illinois halving, down
+// to neighbouring doubles.
+template <class F> double root_in_bracket(const F& f, double lo, double f_lo, double hi, double f_hi)
+{
+    int last_side = 0;
+    for (int step = 1; step <= 200; ++step) {
+        double v = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+        if (!(v > lo && v < hi)) v = 0.5 * (lo + hi);
+        if (!(v > lo && v < hi)) return v;
+        const double fv = f(v);
+        if (fv == 0.0) return v;
+        if (fv > 0.0) {
+            lo = v;
+            f_lo = fv;
+            if (last_side == 1) f_hi *= 0.5;
+            last_side = 1;
+        } else {
+            hi = v;
+            f_hi = fv;
+            if (last_side == -1) f_lo *= 0.5;
+            last_side = -1;
+        }
+        if (hi - lo <= 1e-15 * hi) break;
+    }
+    return (std::fabs(f_lo) < std::fabs(f_hi)) ? lo : hi;
+}
+
+// Golden-section search of [a, b] for the largest value of sign * f: where it lies and f there.
+template <class F> std::pair<double, double> extreme_between(const F& f, double a, double b, double sign)
+{
+    constexpr double kGolden = 0.6180339887498949;
+    double x1 = b - kGolden * (b - a);
+    double x2 = a + kGolden * (b - a);
+    double f1 = sign * f(x1);
+    double f2 = sign * f(x2);
+    for (int step = 1; step <= 80 && b - a > 1e-12 * b; ++step) {
+        if (f1 > f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - kGolden * (b - a);
+            f1 = sign * f(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + kGolden * (b - a);
+            f2 = sign * f(x2);
+        }
+    }
+    return (f1 > f2) ? std::pair{x1, sign * f1} : std::pair{x2, sign * f2};
+}
+
+// The largest (gas) or smallest (dense) root of f(v) = P(v)/RT - P/RT, which is positive next to
+// the excluded volume b/4 and negative at large v. A Newton iteration from a start volume could
+// wander in the loop, stop where only its clipped step had shrunk (at a minimum of P(v), or 2 %
+// off the pressure) or end unsolved, and a neighbouring state then took another root. Here the
+// volume is scanned from the wanted side in steps of 10 % until f changes sign, and a sample
+// extreme on the way is searched, so that two roots closer than a step are not passed over;
+// the bracket is then closed. False where f gives no number.
+template <class F> bool scanned_root(const F& f, double b, double v_ideal, RootSide side, double* root)
+{
+    constexpr double kScanRatio = 1.1;
+    constexpr int kMaxScanSteps = 4000;
+    const double v_min = 0.25 * b;
+    // The scan's end at the start side, its last sample before it and f at both.
+    double edge = 0.0;
+    double f_edge = 0.0;
+    double before = 0.0;
+    double f_before = 0.0;
+    if (side == RootSide::gas) {
+        edge = std::fmax(2.0 * v_ideal, b);
+        f_edge = f(edge);
+        for (int step = 1; step <= 64 && !(f_edge < 0.0); ++step) {
+            edge *= 2.0;
+            f_edge = f(edge);
+        }
+        if (!(f_edge < 0.0)) return false;
+    } else {
+        edge = std::fmax(0.3 * b, v_min * (1.0 + 1e-9));
+        f_edge = f(edge);
+        for (int step = 1; step <= 64 && !(f_edge > 0.0); ++step) {
+            edge = v_min + 0.5 * (edge - v_min);
+            f_edge = f(edge);
+        }
+        if (!(f_edge > 0.0)) return false;
+    }
+    // sign * f is negative on the start side of the wanted root.
+    const double sign = (side == RootSide::gas) ? 1.0 : -1.0;
+    for (int step = 1; step <= kMaxScanSteps; ++step) {
+        double v = (side == RootSide::gas) ? edge / kScanRatio : edge * kScanRatio;
+        if (!(v > v_min)) v = v_min + 0.5 * (edge - v_min);
+        const double fv = f(v);
+        if (!std::isfinite(fv)) return false;
+        if (sign * fv > 0.0) {
+            *root = (side == RootSide::gas) ? root_in_bracket(f, v, fv, edge, f_edge) : root_in_bracket(f, edge, f_edge, v, fv);
+            return true;
+        }
+        if (step > 1 && sign * f_edge > sign * f_before && sign * f_edge > sign * fv) {
+            const auto [at, f_at] =
+                (side == RootSide::gas) ? extreme_between(f, v, before, 1.0) : extreme_between(f, before, v, -1.0);
+            if (sign * f_at > 0.0) {
+                *root = (side == RootSide::gas) ? root_in_bracket(f, at, f_at, before, f_before)
+                                                : root_in_bracket(f, before, f_before, at, f_at);
+                return true;
+            }
+        }
+        before = edge;
+        f_before = f_edge;
+        edge = v;
+        f_edge = fv;
+    }
+    return false;
+}
+
+// The root next to volume v0 on the stable side of the isotherm (where P falls as v grows): from
+// v0 the volume is scanned towards it in steps that start at 0.1 % and grow to 10 %, and the
+// bracket is closed. At a neighbouring state of the one whose root was v0 this is the root that
+// continues it, where the largest or smallest root could be another across a loop's end. False
+// where f gives no number.
+template <class F> bool continued_root(const F& f, double b, double v0, double* root)
+{
+    const double v_min = 0.25 * b;
+    double edge = v0;
+    double f_edge = f(edge);
+    if (f_edge == 0.0) {
+        *root = edge;
+        return true;
+    }
+    if (!std::isfinite(f_edge)) return false;
+    const bool upward = f_edge > 0.0;
+    double ratio = 1.001;
+    for (int step = 1; step <= 4000; ++step) {
+        double v = upward ? edge * ratio : edge / ratio;
+        if (!(v > v_min)) v = v_min + 0.5 * (edge - v_min);
+        const double fv = f(v);
+        if (!std::isfinite(fv)) return false;
+        if (upward && fv < 0.0) {
+            *root = root_in_bracket(f, edge, f_edge, v, fv);
+            return true;
+        }
+        if (!upward && fv > 0.0) {
+            *root = root_in_bracket(f, v, fv, edge, f_edge);
+            return true;
+        }
+        edge = v;
+        f_edge = fv;
+        ratio = std::fmin(1.0 + 2.0 * (ratio - 1.0), 1.1);
+    }
+    return false;
+}
+
+// Which root a solve takes: the largest volume (gas), the smallest (dense), or the one that
+// continues a given volume.
+enum class RootChoice : std::int8_t { gas, dense, continued };
+
+// The root of the given choice at T and P, with its ln f; not solved where f gave no number.
+KerrickJacobsRoot kerrick_jacobs_root(const AttractionTerms& a, double t, double p, double rt, RootChoice choice, double v0 = 0.0)
 {
     const double scale = 0.1 / (rt * std::sqrt(t));
     auto z_of = [&](double v) {
@@ -321,19 +481,11 @@ KerrickJacobsRoot kerrick_jacobs_root(const AttractionTerms& a, double t, double
     const double target = 0.1 * p / rt;
     auto f = [&](double v) { return z_of(v) / v - target; };
 
-    double v = v0;
-    ShrinkStep control(0.1, 1.0 / 11.0, 8.0);
-    bool solved = false;
-    for (int step = 1; step <= kMaxSteps; ++step) {
-        const double slope = f(v * 1.000001) - f(v * 0.999999);
-        if (slope == 0.0 || !std::isfinite(slope)) break;
-        const double d = control.next(f(v) * 2e-6 / slope);
-        v *= 1.0 - d;
-        if (std::fabs(d) <= kConverged) {
-            solved = true;
-            break;
-        }
-    }
+    double v = 0.0;
+    const bool found = (choice == RootChoice::continued)
+                           ? continued_root(f, a.b, v0, &v)
+                           : scanned_root(f, a.b, 10.0 * rt / p, choice == RootChoice::gas ? RootSide::gas : RootSide::dense, &v);
+    if (!found) return {};
     const double y = a.b / (4.0 * v);
     const double z = z_of(v);
     const double cp = a.c * scale;
@@ -346,46 +498,38 @@ KerrickJacobsRoot kerrick_jacobs_root(const AttractionTerms& a, double t, double
     if (z > 0.0) lnf -= std::log(z);
     lnf += -(cp + dp / v + ep / (v * v)) / (v + b) + (cp / b) * ln_ratio - dp / (b * v) - (dp / (b * b)) * ln_ratio -
            ep / (2.0 * b * v * v) + ep / (b * b * v) + (ep / (b * b * b)) * ln_ratio;
-    return {v, lnf, solved && y < 1.0};
+    return {v, lnf, y < 1.0 && std::isfinite(lnf)};
 }
 
-double gas_start(double p, double rt)
+// The root fluid k takes at the evaluation state: the dense one where it lies below the gas root
+// in ln f, else the gas root.
+KerrickJacobsRoot evaluation_root(int k, const FluidState& s)
 {
-    return std::fmax(10.0 * rt / p, 50.0);
-}
-double dense_start(const AttractionTerms& a)
-{
-    return 0.3 * a.b;
-}
-
-// Whether fluid k takes its dense root: where that root lies below the gas root in ln f, or the
-// gas root is gone. Decided at the evaluation state, so that its neighbours take the same root.
-bool dense_branch(int k, const FluidState& s)
-{
-    const double loop = k == kFluidCarbonDioxide ? kLoopTemperatureCarbonDioxide : kLoopTemperatureMethane;
     const double t = s.evaluation_temperature;
-    if (!(t < loop)) return false;
     const double p = s.evaluation_pressure;
     const double rt = s.gas_constant * t;
     const AttractionTerms a = kerrick_jacobs_terms(k, t);
-    const KerrickJacobsRoot dense = kerrick_jacobs_root(a, t, p, rt, dense_start(a));
-    if (!dense.solved) return false;
-    const KerrickJacobsRoot gas = kerrick_jacobs_root(a, t, p, rt, gas_start(p, rt));
-    // The two starts may reach one root; only a distinct dense root of lower ln f counts.
-    return !gas.solved || (dense.v < (1.0 - 1e-6) * gas.v && dense.lnf < gas.lnf);
+    const KerrickJacobsRoot gas = kerrick_jacobs_root(a, t, p, rt, RootChoice::gas);
+    const double loop = k == kFluidCarbonDioxide ? kLoopTemperatureCarbonDioxide : kLoopTemperatureMethane;
+    if (!(t < loop)) return gas;
+    const KerrickJacobsRoot dense = kerrick_jacobs_root(a, t, p, rt, RootChoice::dense);
+    if (!dense.solved) return gas;
+    // Where the isotherm has one root both scans reach it; only a distinct dense root of lower
+    // ln f counts.
+    return (!gas.solved || (dense.v < (1.0 - 1e-6) * gas.v && dense.lnf < gas.lnf)) ? dense : gas;
 }
 
+// Fluid k at state s: the root that continues the evaluation state's, so that the neighbours of
+// one state (its T and P differences) stay on one branch of the isotherm.
 void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
 {
     const double t = s.temperature;
     const double p = s.pressure;
     const double rt = s.rt;
     const AttractionTerms a = kerrick_jacobs_terms(k, t);
-    KerrickJacobsRoot root = kerrick_jacobs_root(a, t, p, rt, gas_start(p, rt));
-    if (dense_branch(k, s)) {
-        const KerrickJacobsRoot dense = kerrick_jacobs_root(a, t, p, rt, dense_start(a));
-        if (dense.solved) root = dense;
-    }
+    const KerrickJacobsRoot start = evaluation_root(k, s);
+    const KerrickJacobsRoot root = start.solved ? kerrick_jacobs_root(a, t, p, rt, RootChoice::continued, start.v)
+                                                : kerrick_jacobs_root(a, t, p, rt, RootChoice::gas);
     if (!root.solved) count_unsolved(rec);
     rec.fluid_eos_work.fluid_log_fugacity[k] = root.lnf;
     rec.fluid_eos_work.fluid_volume[k] = 0.001 * root.v / rt;

@@ -361,6 +361,32 @@ TEST_P(CarbonDioxideRoot, TakesTheRootOfLowerFugacity)
 
 INSTANTIATE_TEST_SUITE_P(BelowTheLoopTemperature, CarbonDioxideRoot, ::testing::ValuesIn(kRootCases));
 
+// A temperature difference about a state keeps the root that continues the state's own, found
+// by bisection: at 80 bar the isotherm has one root up to some 315.45 K and three at 315.5 K
+// (77.79, 151.55 and 154.14 cm3/mol), where the largest root jumped to the gas side (H 44 kJ
+// off); at 100 bar and 326 K the iteration from the gas side stopped at 120.7 cm3/mol, where P(v)
+// only nears P, while 83.31 is the one root (the calculation at 326.1 K failed with 701).
+TEST(CarbonDioxideRoot, ANeighbourOfTheStateContinuesItsRoot)
+{
+    struct Case {
+        double t, p, t_state;  // K, bar, K
+        double v, log_f;       // cm3/mol; ln of the fugacity in bar
+    };
+    const Case cases[] = {
+        {315.5, 80.0, 315.4, 77.788102515, 4.070943260955},
+        {326.0, 100.0, 326.1, 83.312241333, 4.226760013903},
+    };
+    build_fluid_phase({" CO2"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.t << " K, " << c.p << " bar");
+        evaluate_shifted(c.t, c.p, c.t_state, c.p);
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+        const double v = 1000.0 * fluid_eos_work.fluid_volume[kFluidCarbonDioxide] * kR * c.t;  // cm3/mol
+        EXPECT_NEAR(v, c.v, 1e-6 * c.v);
+        EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide], c.log_f, 1e-9);
+    }
+}
+
 // Across the saturation pressure the volume jumps from the gas root to the dense one while ln f
 // goes on continuously (its slope V/RT changes).
 TEST(CarbonDioxideRoot, LogFugacityIsContinuousAtSaturation)
@@ -443,6 +469,51 @@ TEST(DenseCarbonDioxide, BesideGraphiteIsAnEquilibrium)
         if (c.b[1] > 0.0) expect_general_certificate(c.b, c.t);
     }
 }
+
+// CO2 beside graphite along temperature, where the volume solve once failed (701 at 326.1 K and
+// 100 bar, 326 K and 200 bar), took a point 2 % off the pressure (G 6 J low at 320.45 K and 80
+// bar) or put a neighbour of the state on another root (H 9.7 kJ off at 324.65 K and 90 bar).
+// With graphite at G = 0, G = (b_O / 2) (G(CO2, 1 bar) + RT ln f), ln f of the root found by
+// bisection; S against a central difference of G from calculations at T +- 0.01 K, H = G + T S.
+struct GraphiteCase {
+    double t, p;   // K, bar
+    double log_f;  // ln of the fugacity of CO2 in bar
+};
+
+class CarbonDioxideBesideGraphite : public ::testing::TestWithParam<GraphiteCase> {};
+
+TEST_P(CarbonDioxideBesideGraphite, GibbsEnergyEntropyAndEnthalpyAgree)
+{
+    const GraphiteCase& c = GetParam();
+    const std::vector<double> b = {1.5, 2.0};
+    auto calculated_g = [&](double t) {
+        start_clean();
+        EXPECT_EQ(read_ascii("fluid_carbon_oxides.dat"), 0);
+        set_incoming_amounts(b);
+        EXPECT_EQ(set_condition("P", 0, 0, c.p), 0);
+        EXPECT_EQ(set_condition("T", 0, 0, t), 0);
+        EXPECT_EQ(calculate(), 0) << t << " K";
+        return result("G");
+    };
+    const double dt = 0.01;
+    const double g_above = calculated_g(c.t + dt);
+    const double g_below = calculated_g(c.t - dt);
+    const double g = calculated_g(c.t);
+    expect_general_certificate(b, c.t);
+    EXPECT_NEAR(g, 0.5 * b[1] * (-393500.0 - 3.0 * c.t + kR * c.t * c.log_f), 1e-3);
+    const double s = result("S");
+    // Near the critical point Cp rises by some 700 J/K per K, and the core's difference over +-0.1 K
+    // is off by h^2/6 d2S/dT2, 4e-3 J/K at 324.65 K and 90 bar.
+    EXPECT_NEAR(s, -(g_above - g_below) / (2.0 * dt), 1e-2);
+    EXPECT_NEAR(result("H"), g + c.t * s, 1e-6 * std::fabs(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CarbonDioxideBesideGraphite,
+                         ::testing::Values(GraphiteCase{326.1, 100.0, 4.2276042462569},
+                                           GraphiteCase{326.0, 200.0, 4.4805827320528},
+                                           GraphiteCase{320.45, 80.0, 4.1024885057097},
+                                           GraphiteCase{324.65, 90.0, 4.1833230188126},
+                                           GraphiteCase{315.4, 80.0, 4.0699662636848}));
 
 // The vapour-pressure equation at the normal boiling point and below the critical point.
 TEST(WaterSaturationPressure, NormalBoilingPointAndCriticalPressure)
