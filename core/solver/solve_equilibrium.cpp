@@ -14,6 +14,7 @@
 #include "properties/pressure_concavity.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/composition_span.hpp"
+#include "solver/results/absent_copy_activities.hpp"
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -1028,6 +1029,7 @@ void solve_and_report(StartMode start_mode)
         record_minimiser_potentials();
         absent_pure_activities_from_recorded_potentials();
     }
+    if (!control.calculation_code.failed() && row_potentials_determined()) take_nearest_copy_compositions();
     // Amounts that only a defect phase outside its range could hold have no equilibrium: its
     // large value there stands for its absence, whatever state the minimiser ended in.
     if (face_retry_allowed() && has_defect_phase()) {

@@ -282,12 +282,26 @@ TEST(ClosedFormEquilibria, GapBinodalMeetsItsHandValues)
     EXPECT_NEAR(gap_binodal(1000.0), 0.0707201816799448, 1e-12);
 }
 
+// Where the incoming x_B lies: as given, or exactly at the B-poor or B-rich binodal of t.
+enum class GapInput { given, poor_binodal, rich_binodal };
+
 struct GapCase {
     const char* id;
     double x_b;
     double t;
     bool splits;
+    GapInput input = GapInput::given;
 };
+
+double incoming_x_b(const GapCase& c)
+{
+    switch (c.input) {
+    case GapInput::poor_binodal: return gap_binodal(c.t);
+    case GapInput::rich_binodal: return 1.0 - gap_binodal(c.t);
+    case GapInput::given: break;
+    }
+    return c.x_b;
+}
 
 void PrintTo(const GapCase& c, std::ostream* os) { *os << c.id; }
 
@@ -297,10 +311,13 @@ TEST_P(RegularGapFromAFreshStart, SplitsExactlyInsideTheBinodal)
 {
     // A plain calculation with nothing remembered: inside the binodal (between it and the
     // spinodal as well, where the one liquid is metastable) two liquids at the binodal
-    // compositions; outside it one liquid at the overall composition.
+    // compositions; outside it (and exactly at it) one liquid at the overall composition, its
+    // copy absent at activity 1: the least distance of the copy from the common tangent is 0, at
+    // the liquid's own composition (and, at the binodal, across the gap as well).
     const GapCase& c = GetParam();
+    const double x_in = incoming_x_b(c);
     load("minimiser_regular_gap.dat");
-    set_incoming_amounts({1.0 - c.x_b, c.x_b});
+    set_incoming_amounts({1.0 - x_in, x_in});
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     ASSERT_EQ(calculate(), 0);
     double x_b[2] = {0.0, 0.0};
@@ -333,9 +350,10 @@ TEST_P(RegularGapFromAFreshStart, SplitsExactlyInsideTheBinodal)
         const int present = amount[0] > 0.0 ? 0 : 1;
         EXPECT_NEAR(amount[present], 1.0, 1e-10);
         EXPECT_EQ(amount[1 - present], 0.0);
-        EXPECT_NEAR(x_b[present], c.x_b, 1e-10);
-        EXPECT_NEAR(result("MU", 0, 1), gap_potential_a(c.x_b, c.t), kPotential * rt);
-        EXPECT_NEAR(result("MU", 0, 2), gap_potential_b(c.x_b, c.t), kPotential * rt);
+        EXPECT_NEAR(x_b[present], x_in, 1e-10);
+        EXPECT_NEAR(result("MU", 0, 1), gap_potential_a(x_in, c.t), kPotential * rt);
+        EXPECT_NEAR(result("MU", 0, 2), gap_potential_b(x_in, c.t), kPotential * rt);
+        EXPECT_NEAR(result("AC", 2 - present, 0), 1.0, kActivity) << "absent copy";
     }
 }
 
@@ -376,21 +394,18 @@ TEST(ClosedFormEquilibria, RegularGapSplitsWhenCooledFromOneLiquid)
 // the 0.1, 0.2 and 0.8 cases lie between binodal and spinodal, where one liquid is metastable.
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegularGapFromAFreshStart,
-    ::testing::Values(GapCase{"unstable_x04_1000K", 0.4, 1000.0, true},
-                      GapCase{"metastable_x02_1000K", 0.2, 1000.0, true},
-                      GapCase{"metastable_x02_1150K", 0.2, 1150.0, true},
-                      GapCase{"metastable_x02_1210K", 0.2, 1210.6, true},
-                      GapCase{"metastable_x02_1250K", 0.2, 1250.0, true},
-                      GapCase{"metastable_x08_1200K", 0.8, 1200.0, true},
-                      GapCase{"metastable_x01_1050K", 0.1, 1050.0, true},
-                      GapCase{"unstable_x04_1400K", 0.4, 1400.0, true},
-                      GapCase{"metastable_x02_1290K", 0.2, 1290.0, true},
-                      GapCase{"outside_x02_1310K", 0.2, 1310.0, false},
-                      GapCase{"outside_x01_1150K", 0.1, 1150.0, false},
-                      GapCase{"outside_x006_1000K", 0.06, 1000.0, false},
-                      GapCase{"outside_x095_1000K", 0.95, 1000.0, false},
-                      GapCase{"outside_x04_1490K", 0.4, 1490.0, false},
-                      GapCase{"above_critical_x05_1510K", 0.5, 1510.0, false}),
+    ::testing::Values(GapCase{"unstable_x04_1000K", 0.4, 1000.0, true}, GapCase{"metastable_x02_1000K", 0.2, 1000.0, true},
+                      GapCase{"metastable_x02_1150K", 0.2, 1150.0, true}, GapCase{"metastable_x02_1210K", 0.2, 1210.6, true},
+                      GapCase{"metastable_x02_1250K", 0.2, 1250.0, true}, GapCase{"metastable_x08_1200K", 0.8, 1200.0, true},
+                      GapCase{"metastable_x01_1050K", 0.1, 1050.0, true}, GapCase{"unstable_x04_1400K", 0.4, 1400.0, true},
+                      GapCase{"metastable_x02_1290K", 0.2, 1290.0, true}, GapCase{"outside_x02_1310K", 0.2, 1310.0, false},
+                      GapCase{"outside_x01_1150K", 0.1, 1150.0, false}, GapCase{"outside_x006_1000K", 0.06, 1000.0, false},
+                      GapCase{"outside_x095_1000K", 0.95, 1000.0, false}, GapCase{"outside_x04_1490K", 0.4, 1490.0, false},
+                      GapCase{"above_critical_x05_1510K", 0.5, 1510.0, false},
+                      GapCase{"at_poor_binodal_1000K", 0.0, 1000.0, false, GapInput::poor_binodal},
+                      GapCase{"at_rich_binodal_1000K", 0.0, 1000.0, false, GapInput::rich_binodal},
+                      GapCase{"at_poor_binodal_800K", 0.0, 800.0, false, GapInput::poor_binodal},
+                      GapCase{"at_rich_binodal_1300K", 0.0, 1300.0, false, GapInput::rich_binodal}),
     [](const ::testing::TestParamInfo<GapCase>& info) { return info.param.id; });
 
 struct OxideCase {
