@@ -1825,12 +1825,14 @@ bool target_on_absent_component()
 // searched again as the bracket's first two trials, every trial solved afresh and in full. Taken
 // where the state settles between the ends as the search's own does and a constituent target is
 // met there (a sign change that is a jump at a phase change is none). False, with the code as
-// it was, where no pair gives such a state.
+// it was and the state the search failed on, where no pair gives such a state.
 bool search_scanned_sign_changes(TargetVariable variable, double start, CalculationCode code)
 {
     TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
     const FullSearches full;
+    SolverSnapshot& kept = snapshot_work.failed_search;
+    take(kept);
     const double lower = s.lower_limit;
     const double upper = s.upper_limit;
     std::array<double, kScanPoints + 1> u{};
@@ -1864,6 +1866,8 @@ bool search_scanned_sign_changes(TargetVariable variable, double start, Calculat
         c.calculation_code = kCalcDone;
         return true;
     }
+    // Where nothing is found the search ends as it failed.
+    restore(kept);
     c.target_variable = variable;
     c.calculation_code = code;
     return false;
