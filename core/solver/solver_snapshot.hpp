@@ -61,6 +61,7 @@ struct SnapshotWork {
     OneBased<bool, kMaxPhases> left_out;  // the phases settle_lowest_state's current search leaves out
     SolverSnapshot map_side;        // a map's boundary state, while a full trial is compared with it
     SolverSnapshot formation_end;   // a formation target's end state, while a full equilibrium is compared with it
+    SolverSnapshot failed_search;   // a target search's failed end, while the whole range is scanned
     // Evaluations of the calculation running, counted from `first_evaluation`: those the
     // lowest-state search spent (since `search_entry` in the search running) are held against those
     // of the rest, which fund the search.

@@ -14,40 +14,43 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/phase_status.hpp"
-#include "setup/calculation_control.hpp"
-#include "setup/calculation_options.hpp"
-#include "setup/conditions.hpp"
 #include "messages/message_buffer.hpp"
-#include "setup/unit_settings.hpp"
+#include "models/model_records.hpp"
+#include "models/order_disorder.hpp"
 #include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/pressure_concavity.hpp"
-#include "models/model_records.hpp"
+#include "properties/water_coefficients.hpp"
+#include "properties/water_properties.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/calculation_options.hpp"
+#include "setup/conditions.hpp"
+#include "setup/unit_settings.hpp"
 #include "solver/apply_trial_value.hpp"
+#include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/binary_mixture_convexity.hpp"
 #include "solver/bracketing_step.hpp"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/phase_composition_results.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/component_rows.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/iteration_work.hpp"
 #include "solver/shared/reported_results.hpp"
-#include "solver/results/phase_composition_results.hpp"
-#include "solver/assemblage/is_disordered_order_phase.hpp"
-#include "models/order_disorder.hpp"
-#include "solver/shared/assemblage_state.hpp"
-#include "solver/shared/component_rows.hpp"
 #include "solver/shared/reset_phase_factors.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/solver_view.hpp"
-#include "solver/solve_equilibrium.hpp"
-#include "solver/solver_snapshot.hpp"
 #include "solver/shared/system_totals.hpp"
 #include "solver/shared/target_search_state.hpp"
-#include "solver/shared/solver_model_calls.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/solver_snapshot.hpp"
 
 namespace qv {
 
@@ -1735,6 +1738,141 @@ void meet_target_at_start(double start)
     c.calculation_code = kCalcNoSolution;
 }
 
+// Points of the whole range at which a search that ended without its target is scanned. The
+// search follows F from its start and takes the first extremum or limit pair that keeps one sign
+// as the end: F of an activity rising through a two-phase field and falling again beyond the
+// next one (ln a of A3B4 on the ionic liquid's join: -8.5 at 298 K, +6.4 at 1250 K, -0.9 at 2125
+// K where the search stopped) or a phase that forms below its start beside a kink was missed.
+constexpr int kScanPoints = 48;
+// ln miss of a constituent target that a state found between scanned neighbours may keep: the
+// ends close on a relative 1e-6 of the variable. Ends across a jump of the activity at a phase
+// change (-15 to +4 in ln a where salt precipitates) miss it by far more: no state meets it.
+constexpr double kScannedLnMiss = 1e-3;
+constexpr double kBarPerMegapascal = 10.0;
+
+bool target_on_absent_component();
+
+// Whether a scan may look for the target of a search that failed with `code`: a temperature or
+// pressure search of a target whose function the trials give alone (not a precipitation, which
+// holds the other phases out, nor a given volume's).
+bool scan_applies(TargetVariable variable, CalculationCode code)
+{
+    const CalculationControl& c = calculation_control;
+    if (variable != TargetVariable::temperature && variable != TargetVariable::pressure) return false;
+    if (c.input_mode.searching() || c.target.is(TargetKind::precipitation) || c.target.is_mapping()) return false;
+    if (target_on_absent_component()) return false;
+    return code == kCalcNoSolution || code == kCalcTooManySteps || code == kCalcTargetCannotForm ||
+           code == kCalcMassBalanceUnsolved || code == kCalcNotObtained || code == kCalcIterationsExhausted;
+}
+
+// The target function of a fresh equilibrium at u; kFailed where it fails.
+double scanned_value(double u)
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    s.trial_value = u;
+    apply_trial_value();
+    solve_search_trial(kStartFresh);
+    if (c.calculation_code.failed() || c.pressure == 0.0) return kFailed;
+    return evaluate_trial();
+}
+
+// Whether an aqueous phase has a say in the found state (the target's phase, or one present)
+// where water has no stable liquid: below its saturation pressure, where the water model still
+// gives a superheated liquid (0.95 g/cm3 at 383 K and 0.044 bar), or above its critical
+// temperature, where the slope of a Debye-Hueckel term passes its pole near 630 K. Such a state
+// lies outside the range of the aqueous model, whichever solvent data the phase uses. The water
+// block is left as it was.
+bool aqueous_without_liquid_water()
+{
+    const CalculationControl& c = calculation_control;
+    const int target_phase = c.target.is_constituent_target() && !c.target.is(TargetKind::component_fraction)
+                                 ? solver::phase_of_species(c.target_index)
+                                 : c.target_index;
+    bool aqueous = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!is_aqueous_phase(p)) continue;
+        aqueous = aqueous || p == target_phase || reported_results.phase_amount[p] > 0.0;
+    }
+    if (!aqueous) return false;
+    const WaterBlock kept = water_block;
+    const ModelRecords& rec = default_model_records();
+    const bool liquid =
+        c.temperature < water::kReducingTemperature &&
+        solvent_is_liquid(rec, solve_solvent_density(rec, c.temperature, c.pressure, c.rt, c.temperature, false)) &&
+        c.pressure >= kBarPerMegapascal * water_block.saturation_pressure;
+    water_block = kept;
+    return !liquid;
+}
+
+// Whether the target's constituent (a pure target phase's) holds a component that the incoming
+// amounts leave at 0: the calculation raises such a component a little for its potential, so its
+// activity follows that trace and a sign change of the target function is no state of the system.
+bool target_on_absent_component()
+{
+    const CalculationControl& c = calculation_control;
+    int j = 0;
+    if (c.target.is(TargetKind::relative_activity) || c.target.is(TargetKind::mole_fraction)) j = c.target_index;
+    if (c.target.is(TargetKind::formation) && !is_mixture_phase(c.target_index)) j = pure_constituent(c.target_index);
+    if (j <= 0) return false;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    return holds_component_at_zero(j, total);
+}
+
+// A search that ended with `code` though the target function changes sign between two
+// neighbouring points of a scan of the whole range: each such pair, nearest the start first, is
+// searched again as the bracket's first two trials, every trial solved afresh and in full. Taken
+// where the state settles between the ends as the search's own does and a constituent target is
+// met there (a sign change that is a jump at a phase change is none). False, with the code as
+// it was and the state the search failed on, where no pair gives such a state.
+bool search_scanned_sign_changes(TargetVariable variable, double start, CalculationCode code)
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const FullSearches full;
+    SolverSnapshot& kept = snapshot_work.failed_search;
+    take(kept);
+    const double lower = s.lower_limit;
+    const double upper = s.upper_limit;
+    std::array<double, kScanPoints + 1> u{};
+    std::array<double, kScanPoints + 1> f{};
+    for (int k = 0; k <= kScanPoints; ++k) {
+        u[k] = k == kScanPoints ? upper : lower + (upper - lower) * k / kScanPoints;
+        f[k] = scanned_value(u[k]);
+        c.target_variable = variable;
+    }
+    std::vector<int> pairs;
+    for (int k = 0; k < kScanPoints; ++k) {
+        const bool genuine =
+            f[k] != kFailed && f[k + 1] != kFailed && std::fabs(f[k]) != kLnHuge && std::fabs(f[k + 1]) != kLnHuge;
+        if (genuine && (f[k] < 0.0) != (f[k + 1] < 0.0)) pairs.push_back(k);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [&](int a, int b) {
+        return std::fabs(0.5 * (u[a] + u[a + 1]) - start) < std::fabs(0.5 * (u[b] + u[b + 1]) - start);
+    });
+    for (const int k : pairs) {
+        c.calculation_code = kCalcDone;
+        c.target_variable = variable;
+        s.step = u[k + 1] - u[k];
+        search_from(u[k], false);
+        s.tight_bracket = false;
+        if (c.calculation_code != kCalcDone || !settle_between_ends() || !formation_end_is_lowest()) continue;
+        if (aqueous_without_liquid_water()) continue;
+        if (c.target.is_constituent_target()) {
+            const double miss = target_value_of_trial();
+            if (miss == kFailed || !(std::fabs(miss) <= kScannedLnMiss)) continue;
+        }
+        c.calculation_code = kCalcDone;
+        return true;
+    }
+    // Where nothing is found the search ends as it failed.
+    restore(kept);
+    c.target_variable = variable;
+    c.calculation_code = code;
+    return false;
+}
+
 }  // namespace
 
 void target_search_in_limits()
@@ -1805,6 +1943,7 @@ void target_search_in_limits()
         c.target_variable = variable;
         s.step = first_step;
     }
+    if (scan_applies(variable, c.calculation_code)) search_scanned_sign_changes(variable, first_trial, c.calculation_code);
     // Volumes beyond those the phase fills bounded the search: no volume it fills precipitates.
     const bool reach_bounded = variable == TargetVariable::volume && condensed_precipitation_at_volume() &&
                                (s.lower_limit != range.lower || s.upper_limit != range.upper);

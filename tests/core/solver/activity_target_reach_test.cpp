@@ -110,6 +110,20 @@ const ActivityTarget kCases[] = {
     // on 298.15 K between continued trials that read it 7.4 below the target and a fresh one
     // that reads it absent, and answered there.
     {"spinel_iron_end_member_without_iron", "sublattices.dat", {0.0, 1.0, 1.0}, 53.160579532082309, "SPINEL", "Fe+3:O-2", 0.518277, 1118.2277502874663, kNoSolution, 0.0},
+    // ln a of A3B4(s) rises through the target in B(s) + A2B5(s) near 550 K, stays above it in the
+    // liquid up to about 1900 K, crosses it again there and falls below it beyond the gas at
+    // 2100 K. Searched from 2360.7 K the trials closed on the maximum at the gas's kink (0.9 below
+    // the target at 2125 K); with both limits below it too, the search answered 711.
+    {"compound_met_beyond_a_maximum", "ionic_liquid_many_compounds.dat", {0.27845069632218983, 0.71726996938860565}, 0.45461223852379212, "A3B4(s)", "A3B4(s)", 0.00065137243078257682, 2360.727458005741, 0, 0.0},
+    // Chloride at 95 bar beside salt: ln a falls through the target at 518.6 K, well inside the
+    // liquid range; above about 610 K the water model has no liquid and the trials fail. Searched
+    // from 952 K, the first trial and the retry below the upper limit both failed, and the search
+    // ended with 705.
+    {"chloride_below_the_range_searched_from_above", "aqueous_water.dat", {0.64595482080342848, 0.62001987960016181, 0.75932505162842601}, 95.220889962801735, "AQUEOUS", "Cl[-]", 1.4397978451761986, 952.24071636734629, 0, 0.0},
+    // No B: AB3(s)'s activity follows the trace of B that the calculation raises for B's
+    // potential. It crosses the target near 845 K and 1040 K in plain calculations, yet no state
+    // of the system holds B: no temperature meets it.
+    {"compound_without_one_component", "continuation_binary_liquid.dat", {1.0, 0.0}, 0.026290693904583905, "AB3(s)", "AB3(s)", 0.00095906560790729996, 1796.6648885693878, kNoSolution, 0.0},
 };
 // clang-format on
 
@@ -250,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases)
 TEST(ActivityTarget, AqueousTargetsAreMetAtNoTemperatureWhereThePhaseExists)
 {
     for (const ActivityTarget& c : kCases) {
-        if (std::string(c.file).find("aqueous") == std::string::npos) continue;
+        if (std::string(c.file).find("aqueous") == std::string::npos || c.info != kNoSolution) continue;
         SCOPED_TRACE(c.id);
         int held = 0;
         int beyond = 0;
@@ -272,6 +286,36 @@ TEST(ActivityTarget, AqueousTargetsAreMetAtNoTemperatureWhereThePhaseExists)
         EXPECT_GT(held, 2);
         EXPECT_GT(beyond, 2);
     }
+}
+
+// CO2(aq) on the molality scale at 0.0445 bar, the gas alone present: plain calculations read its
+// activity below the target at 298.15 K (where water is still liquid at that pressure) and above
+// it from about 384 K, where water's saturation pressure is some 1.5 bar: the aqueous model holds
+// no stable solution there. The search ends 711 rather than on that crossing.
+TEST(ActivityTarget, AqueousTargetCrossedOnlyWhereWaterBoilsIsNotMet)
+{
+    const ActivityTarget c{"co2_beside_boiling_water",
+                           "aqueous_gas_solubility.dat",
+                           {0.64696371079115733, 0.3888530369370774},
+                           0.044478241667063365,
+                           "AQUEOUS",
+                           "CO2(aq)",
+                           0.0012061401580712367,
+                           1715.8195051790708,
+                           kNoSolution,
+                           0.0};
+    const auto plain_ln_activity = [&](double t) {
+        set_up(c);
+        EXPECT_EQ(set_condition("T", 0, 0, t), 0);
+        EXPECT_EQ(testing::calculate(), 0) << t;
+        testing::expect_general_certificate(c.amounts, t);
+        const std::int32_t p = testing::phase_index(c.phase);
+        return std::log(result("AC", p, testing::constituent_index(p, c.constituent)));
+    };
+    EXPECT_LT(plain_ln_activity(298.15), std::log(c.activity) - 0.5);
+    EXPECT_GT(plain_ln_activity(450.0), std::log(c.activity) + 0.2);
+    set_up(c);
+    EXPECT_EQ(search_temperature(c), kNoSolution);
 }
 
 // The regular-gap fixture's liquid listed once, edited, written into `dir`: its path.

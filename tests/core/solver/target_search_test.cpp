@@ -291,37 +291,45 @@ TEST(TargetSearch, EnthalpyBelowAPhaseChangeSearchedFromAbove)
     }
 }
 
-// Formation temperatures on the spinel file, searched from far from them. The trials continue
+// Formation temperatures searched from far from them. On the spinel file the trials continue
 // from the one before and kept the phases of the start past the change, so that the bracket once
 // closed at the start or at the lower limit around no crossing and the phase was reported "formed"
-// at an activity of 0.75 or 1.1. The answer is the temperature at which the plain equilibrium
-// brings the phase to activity 1 at no amount: it is absent below 1 on one side and present on the
-// other.
-struct SpinelFormationCase {
+// at an activity of 0.75 or 1.1. Elsewhere the phase's activity peaks at 1 over a range between
+// the start and the limits, which the trials passed by: the search answered 711. The answer is
+// the temperature at which the plain equilibrium brings the phase to activity 1 at no amount: it
+// is absent below 1 on one side and present on the other.
+struct PlainFormationCase {
     const char* id;
     const char* phase;
-    std::vector<double> amounts;  // Fe, Ni, O, mol
+    std::vector<double> amounts;  // mol of each system component
     double start;                 // K
+    const char* file = "sublattices.dat";
+    double pressure = 1.0;  // bar
 };
 
-class SpinelFormationTarget : public ::testing::TestWithParam<SpinelFormationCase> {};
+void PrintTo(const PlainFormationCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
-// The plain equilibrium of `file` at 1 bar and temperature t.
-void plain_equilibrium_at(const std::string& file, const std::vector<double>& amounts, double t)
+class PlainFormationTarget : public ::testing::TestWithParam<PlainFormationCase> {};
+
+// The plain equilibrium of `file` at `pressure` and temperature t.
+void plain_equilibrium_at(const std::string& file, const std::vector<double>& amounts, double t, double pressure = 1.0)
 {
     load(file);
     set_incoming_amounts(amounts);
-    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, pressure), 0);
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
     ASSERT_EQ(calculate(" ", 0.0), 0);
 }
 
-TEST_P(SpinelFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
+TEST_P(PlainFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
 {
-    const SpinelFormationCase& c = GetParam();
-    load("sublattices.dat");
+    const PlainFormationCase& c = GetParam();
+    load(c.file);
     set_incoming_amounts(c.amounts);
-    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
     const std::int32_t p = phase_index(c.phase);
     ASSERT_EQ(set_condition("A", p, 0, 0.0), 0);
     ASSERT_EQ(calculate("T", c.start), 0);
@@ -331,13 +339,13 @@ TEST_P(SpinelFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
     EXPECT_EQ(result("A", p), 0.0);
     testing::expect_general_certificate(c.amounts, t);
 
-    plain_equilibrium_at("sublattices.dat", c.amounts, t);
+    plain_equilibrium_at(c.file, c.amounts, t, c.pressure);
     EXPECT_NEAR(result("AC", p), 1.0, 1e-4);
     EXPECT_NEAR(result("G"), g, 1e-7 * std::fabs(g));
     testing::expect_general_certificate(c.amounts, t);
     int present_sides = 0;
     for (const double side : {t - 0.5, t + 0.5}) {
-        plain_equilibrium_at("sublattices.dat", c.amounts, side);
+        plain_equilibrium_at(c.file, c.amounts, side, c.pressure);
         testing::expect_general_certificate(c.amounts, side);
         if (result("A", p) > 0.0) {
             ++present_sides;
@@ -349,15 +357,34 @@ TEST_P(SpinelFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SpinelFormationTarget,
-    ::testing::Values(
-        SpinelFormationCase{"oxide_from_above_to_the_limit", "NiO",
-                            {1.0110762689065116, 0.99718373915819591, 0.10177776922131165}, 1793.771235680545},
-        SpinelFormationCase{"metal_from_above", "SUBST",
-                            {0.66361085507746309, 0.77103230715229865, 0.97790586516305644}, 1178.8720363230168},
-        SpinelFormationCase{"metal_from_near_above", "SUBST",
-                            {0.85114821332683055, 0.69761693180769491, 0.64357239188533399}, 627.77534148963332}),
-    [](const ::testing::TestParamInfo<SpinelFormationCase>& info) { return info.param.id; });
+    Cases, PlainFormationTarget,
+    ::testing::Values(PlainFormationCase{"oxide_from_above_to_the_limit",
+                                         "NiO",
+                                         {1.0110762689065116, 0.99718373915819591, 0.10177776922131165},
+                                         1793.771235680545},
+                      PlainFormationCase{"metal_from_above",
+                                         "SUBST",
+                                         {0.66361085507746309, 0.77103230715229865, 0.97790586516305644},
+                                         1178.8720363230168},
+                      PlainFormationCase{"metal_from_near_above",
+                                         "SUBST",
+                                         {0.85114821332683055, 0.69761693180769491, 0.64357239188533399},
+                                         627.77534148963332},
+                      // A(s) beside AB(s) from between 298 K and 346 K up to 1074 K, where the liquid takes it.
+                      PlainFormationCase{"solid_between_the_gas_and_the_liquid",
+                                         "A(s)",
+                                         {0.93973923640648749, 0.29850176702217868},
+                                         2106.9465250717167,
+                                         "oversaturating_conditions.dat",
+                                         23.800216273039741},
+                      // The lowered copy of the melt from below 1011 K up to 1906 K, where the full melt takes over.
+                      PlainFormationCase{"lowered_melt_copy_below_the_full_melt",
+                                         "OXYSULFIDE_LOW_CU2S",
+                                         {0.28640964450328632, 0.19470670261412087, 0.11282920797833543},
+                                         889.05536092893692,
+                                         "oxysulfide_melt_lowered_member_copy.dat",
+                                         2.4629570348156316}),
+    [](const ::testing::TestParamInfo<PlainFormationCase>& info) { return info.param.id; });
 
 // Formation targets that no temperature up to the limit reaches: the phase stays below activity 1
 // over the whole range, so the search ends with "no solution" (711), and a plain calculation
@@ -486,7 +513,8 @@ INSTANTIATE_TEST_SUITE_P(
 // phase takes no part (it once changed to the vapour root at about 636.979 K and turned up
 // present, a gigajoule below the gas). At 1 bar it boils off between 350 and 370 K, where a
 // formation target from the liquid side finds it at activity 1; a search started beyond the
-// liquid range ends with a numbered error rather than a phase of no state.
+// liquid range finds that same temperature rather than a phase of no state (its trials there
+// fail; it once ended with a numbered error).
 TEST(TargetSearch, AqueousFormationOnlyWithinTheLiquidRange)
 {
     const std::vector<double> amounts = {0.65883313674955368, 0.71841612979514702};
@@ -515,7 +543,10 @@ TEST(TargetSearch, AqueousFormationOnlyWithinTheLiquidRange)
     EXPECT_LT(t, 370.0);
     testing::expect_general_certificate(amounts, t);
     EXPECT_NEAR(result("AC", aqueous), 1.0, 1e-6);
-    EXPECT_GT(formation_from(972.50220057255865), 700);
+    ASSERT_EQ(formation_from(972.50220057255865), 0);
+    EXPECT_NEAR(result("T"), t, 1e-6 * t);
+    EXPECT_NEAR(result("AC", aqueous), 1.0, 1e-6);
+    testing::expect_general_certificate(amounts, result("T"));
 }
 
 TEST(ConstantVolume, IdealGasPressureIsNRTOverV)
