@@ -1735,6 +1735,52 @@ void meet_target_at_start(double start)
     c.calculation_code = kCalcNoSolution;
 }
 
+// Whether the last search recorded a genuine value of each sign.
+bool bracket_found()
+{
+    const TargetSearchState& s = target_search_state;
+    return s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
+}
+
+// Scan points over the range of a temperature or pressure search whose trials kept one sign: a
+// window of the other sign as narrow as 7 units of ln P in 131, or 210 K in 5700, lies across two.
+constexpr int kSignScanPoints = 64;
+
+// The first pair of neighbouring points of the scan whose fresh trials give the target function
+// genuine values of opposite signs, in `low` and `high`; false where there is none.
+bool scan_for_sign_change(TargetVariable variable, const SearchRange& range, double& low, double& high)
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const bool state_variable = variable == TargetVariable::temperature || variable == TargetVariable::pressure;
+    if (!state_variable || c.input_mode.searching() || !(range.upper > range.lower)) return false;
+    const TargetSearchState kept = s;
+    bool measured = false;
+    double previous_u = 0.0;
+    double previous_f = 0.0;
+    bool found = false;
+    for (int k = 0; k <= kSignScanPoints && !found; ++k) {
+        const double u = k == kSignScanPoints ? range.upper : range.lower + (range.upper - range.lower) * k / kSignScanPoints;
+        s.trial_value = u;
+        apply_trial_value();
+        solve_search_trial(kStartFresh);
+        if (c.calculation_code.failed() || c.pressure == 0.0) continue;
+        const double f = evaluate_trial();
+        if (f == kFailed || !std::isfinite(f)) continue;
+        found = measured && (f < 0.0) != (previous_f < 0.0);
+        if (found) {
+            low = previous_u;
+            high = u;
+        }
+        measured = true;
+        previous_u = u;
+        previous_f = f;
+    }
+    s = kept;
+    c.calculation_code = kCalcNoSolution;
+    return found;
+}
+
 }  // namespace
 
 void target_search_in_limits()
@@ -1766,7 +1812,6 @@ void target_search_in_limits()
     } else if (current <= range.lower) {
         first_trial = range.lower;
     }
-    const double first_step = s.step;
     const bool continue_trials = (variable == TargetVariable::temperature || variable == TargetVariable::pressure) && !calculation_options.electron_constraint;
     // The state reported is searched in full; trials may settle from an earlier trial's basins,
     // and where some did, a search that fails or whose ends a full search beats is made again
@@ -1775,35 +1820,56 @@ void target_search_in_limits()
         const FullSearches full;
         return settle_between_ends();
     };
-    for (;;) {
-        const int reused = snapshot_work.settled.reused;
-        search_from(first_trial, continue_trials);
-        // A flag left by the last step reaches no later search.
-        s.tight_bracket = false;
-        const bool ends_lowest = reused == snapshot_work.settled.reused || c.calculation_code != kCalcDone || ends_are_lowest();
-        bool settled = c.calculation_code != kCalcDone || settled_between_ends();
-        // Continued trials keep the phases of the trial before; one that held on to phases gone at
-        // its value can close a bracket around no solution. The search is then made again from
-        // fresh trials, and a state that still is no equilibrium is no solution.
-        if (!settled && continue_trials) {
+    const auto search_and_settle = [&](double first, double first_step) {
+        s.step = first_step;
+        for (;;) {
+            const int reused = snapshot_work.settled.reused;
+            search_from(first, continue_trials);
+            // A flag left by the last step reaches no later search.
+            s.tight_bracket = false;
+            const bool ends_lowest =
+                reused == snapshot_work.settled.reused || c.calculation_code != kCalcDone || ends_are_lowest();
+            bool settled = c.calculation_code != kCalcDone || settled_between_ends();
+            // Continued trials keep the phases of the trial before; one that held on to phases gone at
+            // its value can close a bracket around no solution. The search is then made again from
+            // fresh trials, and a state that still is no equilibrium is no solution.
+            if (!settled && continue_trials) {
+                c.target_variable = variable;
+                s.step = first_step;
+                search_from(first, false);
+                s.tight_bracket = false;
+                settled = c.calculation_code != kCalcDone || settled_between_ends();
+            }
+            if (!settled) c.calculation_code = kCalcNoSolution;
+            // A target met only by a state above the lowest one is not met.
+            if (c.calculation_code == kCalcDone) {
+                const FullSearches full;
+                if (!formation_end_is_lowest()) c.calculation_code = kCalcNoSolution;
+            }
+            const bool settled_trials = reused != snapshot_work.settled.reused;
+            if (!settled_trials || snapshot_work.settled.off || (c.calculation_code == kCalcDone && ends_lowest)) break;
+            snapshot_work.settled.off = true;
+            c.calculation_code = kCalcDone;
             c.target_variable = variable;
             s.step = first_step;
-            search_from(first_trial, false);
-            s.tight_bracket = false;
-            settled = c.calculation_code != kCalcDone || settled_between_ends();
         }
-        if (!settled) c.calculation_code = kCalcNoSolution;
-        // A target met only by a state above the lowest one is not met.
-        if (c.calculation_code == kCalcDone) {
-            const FullSearches full;
-            if (!formation_end_is_lowest()) c.calculation_code = kCalcNoSolution;
-        }
-        const bool settled_trials = reused != snapshot_work.settled.reused;
-        if (!settled_trials || snapshot_work.settled.off || (c.calculation_code == kCalcDone && ends_lowest)) break;
-        snapshot_work.settled.off = true;
+    };
+    search_and_settle(first_trial, s.step);
+    // Trials that kept one sign of the target function throughout may have stepped over a window
+    // of the other sign (a phase that leaves and returns, an activity that a buffer holds flat
+    // but for a hump): the range is scanned, and the search made again inside the first window.
+    double window_low = 0.0;
+    double window_high = 0.0;
+    if (c.calculation_code == kCalcNoSolution && !bracket_found() &&
+        scan_for_sign_change(variable, range, window_low, window_high)) {
+        s.lower_limit = window_low;
+        s.upper_limit = window_high;
         c.calculation_code = kCalcDone;
         c.target_variable = variable;
-        s.step = first_step;
+        search_and_settle(window_low, (window_high - window_low) / 4.0);
+        s.lower_limit = range.lower;
+        s.upper_limit = range.upper;
+        if (c.calculation_code != kCalcDone) c.calculation_code = kCalcNoSolution;
     }
     // Volumes beyond those the phase fills bounded the search: no volume it fills precipitates.
     const bool reach_bounded = variable == TargetVariable::volume && condensed_precipitation_at_volume() &&

@@ -86,9 +86,13 @@ Plain plain_at(const Target& target, double t, double p)
         out.f = std::log(a) - std::log(target.value);
     } else {
         const double amount = get("A", target.phase, 0);
-        if (amount > 0.0) {
-            const double total = get("A", -1, 0);
-            out.f = amount / (total > 0.0 ? total : 1.0);
+        const double total = get("A", -1, 0);
+        const double share = amount / (total > 0.0 ? total : 1.0);
+        // A share at the rounding of the amounts is a phase at activity 1 with nothing of it.
+        if (share > 1e-12) {
+            out.f = share;
+        } else if (amount > 0.0) {
+            out.f = 0.0;
         } else {
             const double a = get("AC", target.phase, target.pure ? 1 : 0);
             if (!(a > 0.0)) return out;

@@ -41,6 +41,7 @@ struct ActivityTarget {
     double expected;                // K from a closed form; 0: checked by a fresh calculation at the T found
     const char* dormant = nullptr;  // a phase set dormant: it may lie below the plane
     const char* variable = "T";     // searched: T, or P (start in bar, at 1000 K)
+    double temperature = 1000.0;    // K of a pressure search
 };
 
 void PrintTo(const ActivityTarget& c, std::ostream* os)
@@ -109,6 +110,12 @@ const ActivityTarget kCases[] = {
     // calculations with 1e-2 to 1e-8 mol of iron agree), never ln 0.518. The search once closed
     // on 298.15 K between continued trials that read it 7.4 below the target and a fresh one
     // that reads it absent, and answered there.
+    // Trials that kept one sign over the range stepped over the window of the other: FeO(s) is
+    // held at ln a -2.2241 by a buffer above 1e-30 bar and reaches 1 only in a hump between
+    // 1.9e-42 and 2.1e-39 bar; Fe(l) beside the gas of pure iron at 32 bar stays above the
+    // target up to 3264 K, where all trials up to 1150 K and at 298.15 K lay.
+    {"oxide_in_a_hump_of_low_pressures", "continuation_fe_ni_o.dat", {0.27735470548774721, 0.94684721567610064, 0.85704839100011976}, 0.54175580628301001, "FeO(s)", "FeO(s)", 0.733749, 0.54175580628301001, 0, 0.0, nullptr, "P", 577.82412963922036},
+    {"liquid_iron_far_above_the_trials", "gas_liquid_magnetic.dat", {1.0, 0.0, 0.0}, 32.41378928134759, "IDEAL_LIQUID", "Fe(l)", 0.0445209, 1099.8285120431613, 0, 0.0},
     {"spinel_iron_end_member_without_iron", "sublattices.dat", {0.0, 1.0, 1.0}, 53.160579532082309, "SPINEL", "Fe+3:O-2", 0.518277, 1118.2277502874663, kNoSolution, 0.0},
 };
 // clang-format on
@@ -125,6 +132,9 @@ void set_up(const ActivityTarget& c, const char* status = "DORMANT")
     testing::load(c.file);
     testing::set_incoming_amounts(c.amounts);
     ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+    if (std::string(c.variable) == "P") {
+        ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    }
     if (c.dormant == nullptr) return;
     std::int32_t p = testing::phase_index(c.dormant);
     std::int32_t info = 0;

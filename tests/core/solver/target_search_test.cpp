@@ -348,16 +348,26 @@ TEST_P(SpinelFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
     EXPECT_EQ(present_sides, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SpinelFormationTarget,
-    ::testing::Values(
-        SpinelFormationCase{"oxide_from_above_to_the_limit", "NiO",
-                            {1.0110762689065116, 0.99718373915819591, 0.10177776922131165}, 1793.771235680545},
-        SpinelFormationCase{"metal_from_above", "SUBST",
-                            {0.66361085507746309, 0.77103230715229865, 0.97790586516305644}, 1178.8720363230168},
-        SpinelFormationCase{"metal_from_near_above", "SUBST",
-                            {0.85114821332683055, 0.69761693180769491, 0.64357239188533399}, 627.77534148963332}),
-    [](const ::testing::TestParamInfo<SpinelFormationCase>& info) { return info.param.id; });
+INSTANTIATE_TEST_SUITE_P(Cases, SpinelFormationTarget,
+                         ::testing::Values(SpinelFormationCase{"oxide_from_above_to_the_limit",
+                                                               "NiO",
+                                                               {1.0110762689065116, 0.99718373915819591, 0.10177776922131165},
+                                                               1793.771235680545},
+                                           SpinelFormationCase{"metal_from_above",
+                                                               "SUBST",
+                                                               {0.66361085507746309, 0.77103230715229865, 0.97790586516305644},
+                                                               1178.8720363230168},
+                                           SpinelFormationCase{"metal_from_near_above",
+                                                               "SUBST",
+                                                               {0.85114821332683055, 0.69761693180769491, 0.64357239188533399},
+                                                               627.77534148963332},
+                                           // The spinel takes the system below 303.7 K and above 517.4 K: every trial, the limits
+                                           // among them, read it above activity 1, stepping over the window between.
+                                           SpinelFormationCase{"spinel_leaving_a_narrow_window",
+                                                               "SPINEL",
+                                                               {0.11554215309955485, 0.23450822943197031, 0.10728945343821948},
+                                                               1435.6286953945494}),
+                         [](const ::testing::TestParamInfo<SpinelFormationCase>& info) { return info.param.id; });
 
 // Formation targets that no temperature up to the limit reaches: the phase stays below activity 1
 // over the whole range, so the search ends with "no solution" (711), and a plain calculation
