@@ -64,6 +64,20 @@ double get(const char* option, std::int32_t p, std::int32_t c)
     return info == 0 ? v[0] : std::nan("");
 }
 
+// The amounts of all phases.
+double total_amount()
+{
+    std::int32_t phases = 0;
+    std::int32_t info = 0;
+    TQNOP(&phases, &info);
+    double v[64] = {};
+    std::int32_t every = -1;
+    TQGETR("A", 1, &every, &zero, v, &info);
+    double sum = 0.0;
+    for (std::int32_t p = 0; p < phases && p < 64; ++p) sum += std::max(v[p], 0.0);
+    return sum;
+}
+
 // A fresh calculation without the target at temperature t and pressure p. Formation: the share
 // of the system's amount the phase holds where present, its ln activity where absent.
 Plain plain_at(const Target& target, double t, double p)
@@ -86,7 +100,7 @@ Plain plain_at(const Target& target, double t, double p)
         out.f = std::log(a) - std::log(target.value);
     } else {
         const double amount = get("A", target.phase, 0);
-        const double total = get("A", -1, 0);
+        const double total = total_amount();
         const double share = amount / (total > 0.0 ? total : 1.0);
         // A share at the rounding of the amounts is a phase at activity 1 with nothing of it.
         if (share > 1e-12) {
@@ -94,8 +108,12 @@ Plain plain_at(const Target& target, double t, double p)
         } else if (amount > 0.0) {
             out.f = 0.0;
         } else {
-            const double a = get("AC", target.phase, target.pure ? 1 : 0);
+            double a = get("AC", target.phase, target.pure ? 1 : 0);
             if (!(a > 0.0)) return out;
+            // A gas phase's activity reads as a fugacity, in bar: its constituents' MU hold ln(AC/P).
+            const double a1 = get("AC", target.phase, 1);
+            const double mu1 = get("MU", target.phase, 1) / (8.31446261815324 * t);
+            if (a1 > 0.0 && std::fabs(mu1 - std::log(a1)) > 1e-6 * std::max(1.0, std::fabs(mu1))) a /= p;
             out.f = std::log(a);
         }
     }
