@@ -8,6 +8,8 @@
 // after the first trial, as does one of an ionic liquid's end member bounded below the target
 // over them; a search without a bracket leaves an extremum on one side of
 // zero for the limits once three trials hold it within the spent-range width (`bracketing_step`).
+// A search in T or P whose trials kept one sign scans its range for a window of the other sign
+// and searches again inside the first one.
 #include "solver/target_search_in_limits.hpp"
 
 #include <algorithm>
@@ -1747,7 +1749,8 @@ bool bracket_found()
 constexpr int kSignScanPoints = 64;
 
 // The first pair of neighbouring points of the scan whose fresh trials give the target function
-// genuine values of opposite signs, in `low` and `high`; false where there is none.
+// genuine values of opposite signs, in `low` and `high`; false where there is none. The search's
+// state and code are left as they were.
 bool scan_for_sign_change(TargetVariable variable, const SearchRange& range, double& low, double& high)
 {
     TargetSearchState& s = target_search_state;
@@ -1755,6 +1758,7 @@ bool scan_for_sign_change(TargetVariable variable, const SearchRange& range, dou
     const bool state_variable = variable == TargetVariable::temperature || variable == TargetVariable::pressure;
     if (!state_variable || c.input_mode.searching() || !(range.upper > range.lower)) return false;
     const TargetSearchState kept = s;
+    const CalculationCode code = c.calculation_code;
     bool measured = false;
     double previous_u = 0.0;
     double previous_f = 0.0;
@@ -1777,7 +1781,7 @@ bool scan_for_sign_change(TargetVariable variable, const SearchRange& range, dou
         previous_f = f;
     }
     s = kept;
-    c.calculation_code = kCalcNoSolution;
+    c.calculation_code = code;
     return found;
 }
 
@@ -1860,8 +1864,9 @@ void target_search_in_limits()
     // but for a hump): the range is scanned, and the search made again inside the first window.
     double window_low = 0.0;
     double window_high = 0.0;
-    if (c.calculation_code == kCalcNoSolution && !bracket_found() &&
-        scan_for_sign_change(variable, range, window_low, window_high)) {
+    const CalculationCode unbracketed = c.calculation_code;
+    const bool one_sign = (unbracketed == kCalcNoSolution || unbracketed == kCalcTooManySteps) && !bracket_found();
+    if (one_sign && !target_out_of_reach() && scan_for_sign_change(variable, range, window_low, window_high)) {
         s.lower_limit = window_low;
         s.upper_limit = window_high;
         c.calculation_code = kCalcDone;
@@ -1869,7 +1874,7 @@ void target_search_in_limits()
         search_and_settle(window_low, (window_high - window_low) / 4.0);
         s.lower_limit = range.lower;
         s.upper_limit = range.upper;
-        if (c.calculation_code != kCalcDone) c.calculation_code = kCalcNoSolution;
+        if (c.calculation_code != kCalcDone) c.calculation_code = unbracketed;
     }
     // Volumes beyond those the phase fills bounded the search: no volume it fills precipitates.
     const bool reach_bounded = variable == TargetVariable::volume && condensed_precipitation_at_volume() &&
