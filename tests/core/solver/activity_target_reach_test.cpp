@@ -110,12 +110,12 @@ const ActivityTarget kCases[] = {
     // calculations with 1e-2 to 1e-8 mol of iron agree), never ln 0.518. The search once closed
     // on 298.15 K between continued trials that read it 7.4 below the target and a fresh one
     // that reads it absent, and answered there.
-    // Trials that kept one sign over the range stepped over the window of the other: FeO(s) is
-    // held at ln a -2.2241 by a buffer above 1e-30 bar and reaches 1 only in a hump between
-    // 1.9e-42 and 2.1e-39 bar; Fe(l) beside the gas of pure iron at 32 bar stays above the
-    // target up to 3264 K, where all trials up to 1150 K and at 298.15 K lay.
+    // Trials that kept one sign over the range stepped over the window of the other: a buffer
+    // holds FeO(s) 2.2241 below the target in ln a above 4e-31 bar, and it meets the target only
+    // in a hump between 1.9e-42 and 2.4e-39 bar; Fe in the magnetic liquid beside the gas of pure iron at 32 bar
+    // stays above the target up to 3264 K, where all trials up to 1150 K and at 298.15 K lay.
     {"oxide_in_a_hump_of_low_pressures", "continuation_fe_ni_o.dat", {0.27735470548774721, 0.94684721567610064, 0.85704839100011976}, 0.54175580628301001, "FeO(s)", "FeO(s)", 0.733749, 0.54175580628301001, 0, 0.0, nullptr, "P", 577.82412963922036},
-    {"liquid_iron_far_above_the_trials", "gas_liquid_magnetic.dat", {1.0, 0.0, 0.0}, 32.41378928134759, "IDEAL_LIQUID", "Fe(l)", 0.0445209, 1099.8285120431613, 0, 0.0},
+    {"liquid_iron_far_above_the_trials", "gas_liquid_magnetic.dat", {1.0, 0.0, 0.0}, 32.41378928134759, "LIQUID", "Fe", 0.0445209, 1099.8285120431613, 0, 0.0},
     {"spinel_iron_end_member_without_iron", "sublattices.dat", {0.0, 1.0, 1.0}, 53.160579532082309, "SPINEL", "Fe+3:O-2", 0.518277, 1118.2277502874663, kNoSolution, 0.0},
 };
 // clang-format on
