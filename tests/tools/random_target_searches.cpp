@@ -47,6 +47,7 @@ struct Target {
     std::int32_t index = 0;
     double value = 0.0;
     bool pure = false;  // a phase of one constituent: its activity is that constituent's
+    bool gas = false;   // the gas phase
 };
 
 struct Plain {
@@ -110,10 +111,8 @@ Plain plain_at(const Target& target, double t, double p)
         } else {
             double a = get("AC", target.phase, target.pure ? 1 : 0);
             if (!(a > 0.0)) return out;
-            // A gas phase's activity reads as a fugacity, in bar: its constituents' MU hold ln(AC/P).
-            const double a1 = get("AC", target.phase, 1);
-            const double mu1 = get("MU", target.phase, 1) / (8.31446261815324 * t);
-            if (a1 > 0.0 && std::fabs(mu1 - std::log(a1)) > 1e-6 * std::max(1.0, std::fabs(mu1))) a /= p;
+            // The gas phase's activity reads in bar.
+            if (target.gas) a /= p;
             out.f = std::log(a);
         }
     }
@@ -307,8 +306,14 @@ void search_file(const char* path, std::uint64_t seed, int searches)
             TQREMC(&target_number, &info);
             std::int32_t constituents_of_phase = 0;
             if (phase > 0) TQNOPC(&phase, &constituents_of_phase, &info);
-            const Target target{option[0] == 'A' && option[1] == 'T' ? 'T' : option[0], phase, index, value,
-                                constituents_of_phase == 1};
+            char phase_name[29] = {};
+            if (phase > 0) TQGNP(&phase, phase_name, 28, &info);
+            const Target target{option[0] == 'A' && option[1] == 'T' ? 'T' : option[0],
+                                phase,
+                                index,
+                                value,
+                                constituents_of_phase == 1,
+                                std::strncmp(phase_name, "GAS", 3) == 0};
             check_search(name, k, target, calc_info, temperature_searched, t, p, temperature, pressure, g);
         }
     }
