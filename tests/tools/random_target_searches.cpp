@@ -173,7 +173,9 @@ void check_search(const std::string& name, int k, const Target& target, std::int
     for (int i = 1; i <= kPoints; ++i) {
         const double xb = lower + (upper - lower) * i / kPoints;
         const Plain fb = at(xb);
-        if (fa.measured && fb.measured && (fa.f <= 0.0) != (fb.f <= 0.0)) {
+        // Values at the rounding of 0 (a phase at activity 1 with nothing of it) carry no sign.
+        const bool signed_values = std::fabs(fa.f) > 1e-12 && std::fabs(fb.f) > 1e-12;
+        if (fa.measured && fb.measured && signed_values && (fa.f <= 0.0) != (fb.f <= 0.0)) {
             // Refined to where the measure changes sign: a root where it comes to 0 there.
             double lo = xa;
             double hi = xb;
@@ -205,7 +207,7 @@ void check_search(const std::string& name, int k, const Target& target, std::int
                         lo, flo.f, hi, fhi.f);
             return;
         }
-        if (fb.measured) {
+        if (fb.measured && std::fabs(fb.f) > 1e-12) {
             xa = xb;
             fa = fb;
         }
