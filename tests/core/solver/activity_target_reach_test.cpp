@@ -41,6 +41,7 @@ struct ActivityTarget {
     double expected;                // K from a closed form; 0: checked by a fresh calculation at the T found
     const char* dormant = nullptr;  // a phase set dormant: it may lie below the plane
     const char* variable = "T";     // searched: T, or P (start in bar, at 1000 K)
+    double temperature = 1000.0;    // K of a pressure search
 };
 
 void PrintTo(const ActivityTarget& c, std::ostream* os)
@@ -104,6 +105,12 @@ const ActivityTarget kCases[] = {
     {"aqueous_solvent_above_its_range", "aqueous_gas_solubility.dat", {0.98329397743559743, 0.0}, 14.173566300097619, "AQUEOUS", "H2O", 0.000546741, 1120.7606129542928, kNoSolution, 0.0},
     {"argon_water_solvent_above_its_range", "aqueous_argon_gas.dat", {1.0, 0.0}, 16.787853079973175, "AQUEOUS", "H2O", 0.000769607, 1276.7437552927634, kNoSolution, 0.0},
     {"user_model_solute_above_its_range", "user_aqueous_gas_solubility.dat", {0.90465049324207381, 0.22888873555517106}, 2.195659859939207, "AQUEOUS", "CO2(aq)", 0.000759435, 2183.3228199222931, kNoSolution, 0.0},
+    // Trials that kept one sign over the range stepped over the window of the other: a buffer
+    // holds FeO(s) 2.2241 below the target in ln a above 4e-31 bar, and it meets the target only
+    // in a hump between 1.9e-42 and 2.4e-39 bar; Fe in the magnetic liquid beside the gas of pure iron at 32 bar
+    // stays above the target up to 3264 K, where all trials up to 1150 K and at 298.15 K lay.
+    {"oxide_in_a_hump_of_low_pressures", "continuation_fe_ni_o.dat", {0.27735470548774721, 0.94684721567610064, 0.85704839100011976}, 0.54175580628301001, "FeO(s)", "FeO(s)", 0.733749, 0.54175580628301001, 0, 0.0, nullptr, "P", 577.82412963922036},
+    {"liquid_iron_far_above_the_trials", "gas_liquid_magnetic.dat", {1.0, 0.0, 0.0}, 32.41378928134759, "LIQUID", "Fe", 0.0445209, 1099.8285120431613, 0, 0.0},
     // No iron beside NiO: with iron's potential its limit as iron comes in, an iron end member of
     // the spinel has ln a -8.09 at 298.15 K, -10.87 at 3000 K and -12.15 at 6000 K (plain
     // calculations with 1e-2 to 1e-8 mol of iron agree), never ln 0.518. The search once closed
@@ -139,6 +146,9 @@ void set_up(const ActivityTarget& c, const char* status = "DORMANT")
     testing::load(c.file);
     testing::set_incoming_amounts(c.amounts);
     ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+    if (std::string(c.variable) == "P") {
+        ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    }
     if (c.dormant == nullptr) return;
     std::int32_t p = testing::phase_index(c.dormant);
     std::int32_t info = 0;

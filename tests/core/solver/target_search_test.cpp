@@ -370,6 +370,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          "SUBST",
                                          {0.85114821332683055, 0.69761693180769491, 0.64357239188533399},
                                          627.77534148963332},
+                      // The spinel takes the system below 303.7 K and above 517.4 K: every trial, the limits
+                      // among them, read it above activity 1, stepping over the window between.
+                      PlainFormationCase{"spinel_leaving_a_narrow_window",
+                                         "SPINEL",
+                                         {0.11554215309955485, 0.23450822943197031, 0.10728945343821948},
+                                         1435.6286953945494},
                       // A(s) beside AB(s) from between 298 K and 346 K up to 1074 K, where the liquid takes it.
                       PlainFormationCase{"solid_between_the_gas_and_the_liquid",
                                          "A(s)",
