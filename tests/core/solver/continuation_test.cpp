@@ -247,8 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Aqueous phases take no part above 1273.15 K, a rule that a fresh start applies when it sorts
 // the constituents and a continuation, which keeps the last sorting, used to miss: continued across
 // the limit, the salt solution stayed at 1302.67 K (where without it the water has nowhere to go
-// and the fresh calculation ends with 705), and the aqueous phase that the fresh calculation at
-// 700 K forms stayed out after a result at 1300 K. A substitutional site phase absent at 627.7 K
+// and the fresh calculation ended with 705). The salt water's range now ends where the liquid
+// volume inside its Debye-Hueckel slope has no liquid (at 1 bar near 597 K); continued across
+// that, from 590 K to 610 K, it ends with the fresh calculation's 714. The aqueous phase that
+// the fresh calculation at 700 K forms stayed out after a result at 1300 K. A substitutional site phase absent at 627.7 K
 // forms at 331.4 K: its reported constituents once overwrote the component rows of its end members,
 // so that continued it formed on the wrong stoichiometry and broke the mass balance; and their
 // codes, so that without oxygen it formed on end members of oxygen. Of a binary
@@ -296,14 +298,18 @@ TEST_P(ContinuedCrossing, GivesTheFreshOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Crossings, ContinuedCrossing,
-    ::testing::Values(RangeCrossing{"salt_solution_above", "aqueous_salt_saturation.dat",
-                                    {0.63702049810928463, 0.68293139023753424, 0.38362111997955683}, 1270.0,
-                                    1302.6735998342733, 705},
-                      RangeCrossing{"aqueous_phase_below", "aqueous_argon_gas.dat",
-                                    {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0},
-                      RangeCrossing{"site_phase_forms", "sublattices.dat", {0.3, 0.05, 0.1}, 627.7, 331.4, 0},
-                      RangeCrossing{"site_phase_without_oxygen", "sublattices.dat", {0.1, 0.01, 0.0}, 556.0, 300.0, 0},
-                      RangeCrossing{"one_constituent_melt", "continuation_binary_liquid.dat", {0.0, 1.0}, 900.0, 1600.0, 0}),
+    ::testing::Values(
+        RangeCrossing{"salt_solution_beyond_its_liquid",
+                      "aqueous_salt_saturation.dat",
+                      {0.63702049810928463, 0.68293139023753424, 0.38362111997955683},
+                      590.0,
+                      610.0,
+                      714},
+        RangeCrossing{
+            "aqueous_phase_below", "aqueous_argon_gas.dat", {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0},
+        RangeCrossing{"site_phase_forms", "sublattices.dat", {0.3, 0.05, 0.1}, 627.7, 331.4, 0},
+        RangeCrossing{"site_phase_without_oxygen", "sublattices.dat", {0.1, 0.01, 0.0}, 556.0, 300.0, 0},
+        RangeCrossing{"one_constituent_melt", "continuation_binary_liquid.dat", {0.0, 1.0}, 900.0, 1600.0, 0}),
     [](const ::testing::TestParamInfo<RangeCrossing>& info) { return std::string(info.param.label); });
 
 // On the iron-free face (Fe 0, Ni and O 1 each: the oxide NiO) iron's potential is the limit as
