@@ -205,6 +205,33 @@ void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, 
     }
 }
 
+namespace {
+
+// y and the square root's argument of the 1967 subregion-1 liquid volume at p bar and t K.
+struct LiquidVolumeRoot {
+    double y;
+    double argument;
+};
+
+LiquidVolumeRoot liquid_volume_root(double p, double t)
+{
+    const double theta = t * 0.001545420686692228;
+    const double theta2 = theta * theta;
+    const double theta6 = theta2 * theta2 * theta2;
+    const double y = 1.0 - 0.8438375405 * theta2 - 0.0005362162162 / theta6;
+    return {y, 1.72 * y * y + 2.0 * (0.00022551934689992752 * p - 0.00011346909064355955 * t)};
+}
+
+}  // namespace
+
+bool dielectric_slope_has_liquid(double p, double t)
+{
+    // y falls through 0 near 704 K, past which the square's growth would bring the argument back
+    // above 0 at low pressure (from some 800 K at 1 bar): no liquid there either.
+    const LiquidVolumeRoot root = liquid_volume_root(p, t);
+    return root.y > 0.0 && root.argument >= 0.0;  // NaN fails too
+}
+
 double compute_water_dielectric_constant(double p, double t)
 {
     // Dielectric constant, Bradley-Pitzer.
@@ -217,10 +244,8 @@ double compute_water_dielectric_constant(double p, double t)
     const double theta = t * 0.001545420686692228;
     const double beta = p * 0.004532269760696157;
     const double theta2 = theta * theta;
-    const double theta6 = theta2 * theta2 * theta2;
-    const double y = 1.0 - 0.8438375405 * theta2 - 0.0005362162162 / theta6;
-    const double z =
-        std::fabs(y + std::sqrt(std::fabs(1.72 * y * y + 2.0 * (0.00022551934689992752 * p - 0.00011346909064355955 * t))));
+    const LiquidVolumeRoot root = liquid_volume_root(p, t);
+    const double z = std::fabs(root.y + std::sqrt(std::fabs(root.argument)));
     const double theta11 = std::pow(theta, 11);
     const double theta18 = std::pow(theta, 18);
     const double theta19 = theta18 * theta;

@@ -354,6 +354,78 @@ void absent_pure_activities_from_recorded_potentials(bool of_absent_components =
     }
 }
 
+// Whether a present mixture phase can dissolve component m: its potential then falls without
+// bound as m comes in (RT ln of its fraction there), and the potential recorded a hair beside
+// the face, finite, is no limit.
+bool dissolves_in_a_present_mixture(int m)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(r.phase_amount[p] > 0.0)) continue;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            if (!is_eliminated(j) && basis_stoichiometry(m, j) != 0.0) return true;
+        }
+    }
+    return false;
+}
+
+// Whether a pure constituent holding component m stands at activity 1 on the recorded plane: the
+// phase a trace of m forms, which fixes m's potential as it comes in.
+constexpr double kFormingPureLnActivity = -1e-6;
+
+bool forms_a_pure_phase(int m)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (is_eliminated(j) || basis_stoichiometry(m, j) == 0.0) continue;
+        double v = -r.standard_potential[j];
+        for (int c = 1; c <= system_counts.component_count; ++c) v += basis_stoichiometry(c, j) * r.minimiser_potential[c];
+        if (v >= kFormingPureLnActivity) return true;
+    }
+    return false;
+}
+
+// An absent mixture phase's constituents that hold a component with amount 0 stand on the plane
+// of the recorded potentials where a trace of that component forms a pure phase, whose activity
+// 1 gives its potential a finite limit as it comes in: the activities the calculations
+// approaching the face report, and those the absent pure phases take. Left at no activity, a
+// fresh calculation on the face read 0 for the iron end members of an absent spinel where one
+// continued from a neighbour read 2.4e-6, the value of every state with a trace of iron. Where a
+// present mixture dissolves the component its potential has no finite limit, and where the
+// trace forms a mixture its trial composition on the face, without the component, gives that
+// phase's activity: its constituents keep no activity.
+void absent_mixture_activities_from_recorded_potentials()
+{
+    EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    for (int c = 1; c <= components; ++c) {
+        if (!r.minimiser_potential_set[c]) return;
+    }
+    OneBased<double, kMaxComponents> limited{};
+    bool any = false;
+    for (int c = 1; c <= components; ++c) {
+        limited[c] = total[c] == 0.0 && !dissolves_in_a_present_mixture(c) && forms_a_pure_phase(c) ? 1.0 : 0.0;
+        any = any || limited[c] != 0.0;
+    }
+    if (!any) return;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (r.phase_amount[p] > 0.0) continue;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            if (is_eliminated(j) || !holds_component_at_zero(j, total)) continue;
+            bool finite = true;
+            double v = -r.standard_potential[j];
+            for (int c = 1; c <= components; ++c) {
+                const double a = basis_stoichiometry(c, j);
+                if (a != 0.0 && total[c] == 0.0) finite = finite && limited[c] != 0.0;
+                v += a * r.minimiser_potential[c];
+            }
+            if (finite) r.ln_activity[j] = v;
+        }
+    }
+}
+
 // A minimisation with the given offsets of the system components' amounts, fresh or continued
 // from the state the last one left; whether it converged with the amounts balanced.
 bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, StartMode start_mode)
@@ -1077,6 +1149,7 @@ void solve_and_report(StartMode start_mode)
     if ((face_retry_allowed() || absent_trial) && (recorded || row_potentials_determined())) {
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
     }
+    if (plain) absent_mixture_activities_from_recorded_potentials();
     if (plain && control.volume <= 0.0 && result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         keep_absent_quadruplet_starts();

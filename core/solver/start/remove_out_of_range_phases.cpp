@@ -4,6 +4,7 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
+#include "models/excess_parameter_values.hpp"
 #include "properties/water_properties.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/shared/assemblage_state.hpp"
@@ -38,7 +39,7 @@ bool beyond_aqueous_range()
 // Whether the system has a phase on the water model and that model gives no liquid water at
 // the state: such a phase's energies would be those of a state that does not exist (a density
 // that does not converge, or one on the vapour side).
-bool without_liquid_water()
+bool water_model_without_liquid()
 {
     bool any = false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) any = any || uses_water_model(p);
@@ -47,6 +48,37 @@ bool without_liquid_water()
     const double t = control.temperature;
     return !solvent_is_liquid(default_model_records(),
                               solve_solvent_density(default_model_records(), t, control.pressure, control.rt, t, false));
+}
+
+// A phase whose Debye-Hueckel slope follows T and P and which is not on the water model, whose
+// own liquid range is the stricter one.
+bool slope_only(int p)
+{
+    return has_debye_hueckel_slope(p) && !uses_water_model(p);
+}
+
+// Whether such a phase meets a state where the liquid volume inside its slope has no liquid: the
+// salt water's G there fell 0.03 to 3e4 RT/mol below the plane of the state the minimiser
+// returned, as its solvent went to a thousandth of its amount.
+bool slope_without_liquid()
+{
+    bool any = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) any = any || slope_only(p);
+    if (!any) return false;
+    const auto& control = calculation_control;
+    return !dielectric_slope_has_liquid(control.pressure, control.temperature);
+}
+
+bool without_liquid_water()
+{
+    return water_model_without_liquid() || slope_without_liquid();
+}
+
+// The phases that state leaves without liquid water.
+bool leaves_without_liquid(int p)
+{
+    if (uses_water_model(p)) return water_model_without_liquid();
+    return slope_only(p) && slope_without_liquid();
 }
 
 // Whether the solvent j holds a component the incoming amounts leave at 0. A calculation beside a
@@ -89,7 +121,9 @@ void remove_out_of_range_phases()
     assemblage_state.without_liquid_water = dry;
     if (dry) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (p >= 2 && uses_water_model(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = PhaseNote::no_liquid_water;
+            if (p >= 2 && leaves_without_liquid(p) && exclude_from(p, phase_table.first_constituent[p])) {
+                note[p] = PhaseNote::no_liquid_water;
+            }
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {

@@ -112,6 +112,7 @@ TEST(RealFluidFugacity, CarbonDioxideNearItsIndependentValue)
 // Debye-Hueckel slope follows the pressure through liquid water's density, whose formula above
 // some 600 K below saturation nears its pole and kink: the slope changes by a factor of 50 over a
 // condensed phase's step of 10 bar or P / 2, which once reported 5 times dG/dP or its double.
+// Past the formula's kink the phase is out of its range (SaltWaterRange above).
 struct FluidVolumeCase {
     FileState state;
 };
@@ -159,10 +160,7 @@ INSTANTIATE_TEST_SUITE_P(States, FluidMixtureVolume, ::testing::Values(
     FluidVolumeCase{{"water_co2_vapour_side_460K_10bar", "fluid_water_lime.dat", 460.0, 10.0, {0.0, 0.1, 0.9}}},
     FluidVolumeCase{{"co2_o2_255K_77bar", "fluid_carbon_oxides.dat", 255.0, 77.0, {1.0, 3.0}}},
     FluidVolumeCase{{"co_co2_graphite_1000K_50bar", "fluid_carbon_oxides.dat", 1000.0, 50.0, {3.0, 2.0}}},
-    FluidVolumeCase{{"aqueous_salt_626K_34bar", "aqueous_salt_saturation.dat", 625.894076, 33.6338, {1.0051794519955433, 1.36993636017128, 1.3727496998687607}}},
-    FluidVolumeCase{{"aqueous_salt_627K_19bar", "aqueous_salt_saturation.dat", 627.156561, 18.9265, {0.70883984672913392, 0.87313327733206769, 0.78189144451675385}}},
     FluidVolumeCase{{"aqueous_salt_605K_57bar", "aqueous_salt_saturation.dat", 605.03, 57.2, {1.0, 0.05, 0.05}}},
-    FluidVolumeCase{{"aqueous_salt_785K_53bar", "aqueous_salt_saturation.dat", 784.9, 52.8, {1.0, 0.2, 0.2}}},
     FluidVolumeCase{{"aqueous_salt_500K_10bar", "aqueous_salt_saturation.dat", 500.0, 10.0, {1.0, 0.1, 0.1}}}),
     [](const ::testing::TestParamInfo<FluidVolumeCase>& info) { return info.param.state.label; });
 // clang-format on
@@ -222,6 +220,56 @@ TEST(AqueousWithoutLiquidWater, AnyAmountsNameTheLimit)
         EXPECT_EQ(calculate(), 714) << amounts[1] << " " << amounts[2];
     }
 }
+
+// aqueous_salt_saturation.dat: salt water whose Debye-Hueckel slope follows T and P through the
+// liquid-water volume of the 1967 formulation's subregion 1. Where that formula has no liquid
+// (its square root's argument below 0 from some 597 K below saturation, its y below 0 from some
+// 704 K) the phase is left out, and water, which no other phase holds, names the limit with 714.
+// Steam tables agree that these states hold no liquid: each pressure lies below water's
+// saturation pressure at its temperature (137 bar at 610 K, 152 bar at 617 K, 172 bar at 626 K,
+// 203 bar at 640 K) or the temperature above the critical 647 K. The slope had reached 1.3 to
+// 9.3 there, past b = 1.2 of the Pitzer term, and with INFO 0 the calculations returned states
+// 0.3 to 37 RT/mol above the salt water at a thousandth of its solvent (626K_34bar, 627K_19bar
+// and 785K_53bar were rows of the volume table below). Inside the formula's range the
+// calculation stands and passes the certificate.
+struct SaltWaterCase {
+    const char* id;
+    double t;  // K
+    double p;  // bar
+    std::vector<double> amounts;
+    bool liquid;
+};
+
+class SaltWaterRange : public ::testing::TestWithParam<SaltWaterCase> {};
+
+TEST_P(SaltWaterRange, AStateInsideTheSlopesRangeOrTheLimitsNumber)
+{
+    const SaltWaterCase& c = GetParam();
+    load_state({c.id, "aqueous_salt_saturation.dat", c.t, c.p, c.amounts});
+    const std::int32_t info = calculate();
+    if (!c.liquid) {
+        EXPECT_EQ(info, 714);
+        EXPECT_EQ(read_info("A", -1, 0), 517);
+        return;
+    }
+    ASSERT_EQ(info, 0);
+    expect_general_certificate(c.amounts, c.t);
+    EXPECT_GT(result("A", phase_index("AQUEOUS"), 0), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SaltWaterRange,
+    ::testing::Values(
+        SaltWaterCase{"room", 298.15, 1.0, {55.5, 0.5, 0.5}, true},
+        SaltWaterCase{"superheated_metastable", 590.0, 1.0, {55.5, 0.5, 0.5}, true},
+        SaltWaterCase{"compressed_near_the_kink", 600.0, 250.0, {55.5, 0.5, 0.5}, true},
+        SaltWaterCase{"low_pressure_610K", 610.52, 1.536, {0.64133320189860687, 0.35866679810139313, 0.35866679810139313}, false},
+        SaltWaterCase{"below_saturation_617K", 617.32, 84.43, {55.5, 0.5, 0.5}, false},
+        SaltWaterCase{"626K_34bar", 625.894076, 33.6338, {1.0051794519955433, 1.36993636017128, 1.3727496998687607}, false},
+        SaltWaterCase{"627K_19bar", 627.156561, 18.9265, {0.70883984672913392, 0.87313327733206769, 0.78189144451675385}, false},
+        SaltWaterCase{"640K_150bar", 640.0, 150.0, {55.5, 0.5, 0.5}, false},
+        SaltWaterCase{"785K_53bar", 784.9, 52.8, {1.0, 0.2, 0.2}, false}),
+    [](const ::testing::TestParamInfo<SaltWaterCase>& info) { return info.param.id; });
 
 // The volume is dG/dP of the model. Between 600 and 785 K the solvent's volume changes fast with
 // the pressure near water's critical point, and below it the liquid ends at its spinodal a few

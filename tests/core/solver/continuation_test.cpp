@@ -247,8 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Aqueous phases take no part above 1273.15 K, a rule that a fresh start applies when it sorts
 // the constituents and a continuation, which keeps the last sorting, used to miss: continued across
 // the limit, the salt solution stayed at 1302.67 K (where without it the water has nowhere to go
-// and the fresh calculation ends with 705), and the aqueous phase that the fresh calculation at
-// 700 K forms stayed out after a result at 1300 K. A substitutional site phase absent at 627.7 K
+// and the fresh calculation ended with 705). The salt water's range now ends where the liquid
+// volume inside its Debye-Hueckel slope has no liquid (at 1 bar near 597 K); continued across
+// that, from 590 K to 610 K, it ends with the fresh calculation's 714. The aqueous phase that
+// the fresh calculation at 700 K forms stayed out after a result at 1300 K. A substitutional site phase absent at 627.7 K
 // forms at 331.4 K: its reported constituents once overwrote the component rows of its end members,
 // so that continued it formed on the wrong stoichiometry and broke the mass balance; and their
 // codes, so that without oxygen it formed on end members of oxygen. Of a binary
@@ -296,15 +298,89 @@ TEST_P(ContinuedCrossing, GivesTheFreshOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Crossings, ContinuedCrossing,
-    ::testing::Values(RangeCrossing{"salt_solution_above", "aqueous_salt_saturation.dat",
-                                    {0.63702049810928463, 0.68293139023753424, 0.38362111997955683}, 1270.0,
-                                    1302.6735998342733, 705},
-                      RangeCrossing{"aqueous_phase_below", "aqueous_argon_gas.dat",
-                                    {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0},
-                      RangeCrossing{"site_phase_forms", "sublattices.dat", {0.3, 0.05, 0.1}, 627.7, 331.4, 0},
-                      RangeCrossing{"site_phase_without_oxygen", "sublattices.dat", {0.1, 0.01, 0.0}, 556.0, 300.0, 0},
-                      RangeCrossing{"one_constituent_melt", "continuation_binary_liquid.dat", {0.0, 1.0}, 900.0, 1600.0, 0}),
+    ::testing::Values(
+        RangeCrossing{"salt_solution_beyond_its_liquid",
+                      "aqueous_salt_saturation.dat",
+                      {0.63702049810928463, 0.68293139023753424, 0.38362111997955683},
+                      590.0,
+                      610.0,
+                      714},
+        RangeCrossing{
+            "aqueous_phase_below", "aqueous_argon_gas.dat", {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0},
+        RangeCrossing{"site_phase_forms", "sublattices.dat", {0.3, 0.05, 0.1}, 627.7, 331.4, 0},
+        RangeCrossing{"site_phase_without_oxygen", "sublattices.dat", {0.1, 0.01, 0.0}, 556.0, 300.0, 0},
+        RangeCrossing{"one_constituent_melt", "continuation_binary_liquid.dat", {0.0, 1.0}, 900.0, 1600.0, 0}),
     [](const ::testing::TestParamInfo<RangeCrossing>& info) { return std::string(info.param.label); });
+
+// On the iron-free face (Fe 0, Ni and O 1 each: the oxide NiO) iron's potential is the limit as
+// it comes in, where Fe3O4 forms beside Ni and NiO: mu(O) = G(NiO) - G(Ni), mu(Fe) = (G(Fe3O4) -
+// 4 mu(O)) / 3. The absent spinel's iron end members report their activities on that plane,
+// exp((mu(Fe) + o mu(O) - G) / RT), from every history: a fresh calculation read 0 below some
+// 300 K where one continued from a neighbour (T +- 40 K, or a trace of iron) read the plane's
+// value, 2.4e-6 for Fe+2:O-2 at 300 K.
+struct IronFreeFace {
+    const char* label;
+    double t;
+    Point neighbour;
+};
+
+class IronEndMembersOnTheIronFreeFace : public ::testing::TestWithParam<IronFreeFace> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+// AC of every constituent of every phase.
+std::vector<double> every_activity()
+{
+    std::vector<double> ac;
+    for (std::int32_t p = 1; p <= phase_count(); ++p) {
+        for (std::int32_t c = 1; c <= constituent_count(p); ++c) ac.push_back(result("AC", p, c));
+    }
+    return ac;
+}
+
+TEST_P(IronEndMembersOnTheIronFreeFace, HaveTheActivitiesOfThePlaneFromEveryHistory)
+{
+    const IronFreeFace& f = GetParam();
+    const Point face{f.t, {0.0, 1.0, 1.0}};
+    load_at(kSublatticeSystem, f.neighbour);
+    ASSERT_EQ(calculate(), 0);
+    set_point(face);
+    ASSERT_EQ(calculate(true), 0);
+    certify(kSublatticeSystem, face, std::string(f.label) + " continued");
+    const std::vector<double> continued = every_activity();
+
+    load_at(kSublatticeSystem, face);
+    ASSERT_EQ(calculate(), 0);
+    certify(kSublatticeSystem, face, std::string(f.label) + " fresh");
+    const std::vector<double> fresh = every_activity();
+    ASSERT_EQ(fresh.size(), continued.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(continued[i], fresh[i], 1e-6 * fresh[i]) << f.label << " constituent " << i + 1;
+    }
+
+    const double t = f.t;
+    const double rt = kCertificateR * t;
+    const double mu_o = (-240000.0 - 38.0 * t) - (-29.9 * t);
+    const double mu_fe = (-1118000.0 - 146.4 * t - 4.0 * mu_o) / 3.0;
+    const std::int32_t spinel = phase_index("SPINEL_1");
+    ASSERT_EQ(result("A", spinel, 0), 0.0) << "the spinel is absent";
+    for (const DataConstituent& c : kFeNiO) {
+        if (std::string(c.phase) != "SPINEL_1" || c.stoichiometry[0] == 0.0) continue;
+        const double g = c.a + c.b * t + c.c * t * std::log(t);
+        const double plane = std::exp((mu_fe + c.stoichiometry[2] * mu_o - g) / rt);
+        EXPECT_NEAR(result("AC", spinel, constituent_index(spinel, c.name)), plane, 1e-6 * plane) << f.label << " " << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IronEndMembersOnTheIronFreeFace,
+                         ::testing::Values(IronFreeFace{"from_40_K_above", 300.0, {340.0, {0.0, 1.0, 1.0}}},
+                                           IronFreeFace{"from_40_K_below", 300.0, {260.0, {0.0, 1.0, 1.0}}},
+                                           IronFreeFace{"from_a_trace_of_iron", 300.0, {300.0, {1e-3, 1.0, 1.0}}},
+                                           IronFreeFace{"colder_from_40_K_above", 250.0, {290.0, {0.0, 1.0, 1.0}}},
+                                           IronFreeFace{"colder_from_a_trace_of_iron", 250.0, {250.0, {1e-3, 1.0, 1.0}}},
+                                           IronFreeFace{"warmer_from_40_K_below", 340.0, {300.0, {0.0, 1.0, 1.0}}}),
+                         [](const ::testing::TestParamInfo<IronFreeFace>& info) { return std::string(info.param.label); });
 
 // A continuation at the conditions of the result it continues needs a fraction of the model
 // evaluations of the fresh calculation; a sublattice phase is reported per formula unit, which is
