@@ -190,6 +190,18 @@ bool face_retry_allowed()
     return calculation_control.potential_condition_count == 0 && calculation_control.plain();
 }
 
+// The first solve of a given volume, the pressure following the gas, converged on a face with a
+// potential open: solved there alone it misses what the plain equilibrium holds beside it (on the
+// join of AX and BX the melt alone, with the X2 gas lost, so that the pressure search started from
+// no gas). A failed solve is handed to the pressure search, whose trials are solved beside the
+// face; a component at 0 is left to it as there.
+bool given_volume_face_retry_allowed()
+{
+    const CalculationControl& c = calculation_control;
+    return c.potential_condition_count == 0 && c.volume > 0.0 && c.target.is(TargetKind::none) &&
+           c.target_variable == TargetVariable::none && !c.input_mode.searching() && !some_component_total_zero();
+}
+
 // A trial of a property, activity or fraction target searched in temperature or pressure: its
 // value is that of the plain equilibrium at the trial's value, which on a face only the
 // calculations beside it reach. Solved on the face alone, the trials can miss a phase all along
@@ -720,7 +732,10 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
         }
         record_minimiser_potentials();
         used = offset;
-        if (traced) return true;
+        // At a given volume the neighbour's state stands: continued onto the face, the pressure
+        // following the gas drifted from the neighbour's (0.6590 bar for its 0.6595) at nearly
+        // twice its cost, and the pressure search that follows starts from the neighbour's.
+        if (traced || calculation_control.volume > 0.0) return true;
         double g_scale = 0.0;
         const double g = state_gibbs_energy(g_scale);
         neighbour_offset(0, total, scale, offset);
@@ -1085,12 +1100,14 @@ void solve_and_report(StartMode start_mode)
     bool recorded = false;
     OneBased<double, kMaxComponents> beside{};
     const bool face_retry = face_retry_allowed() || trial_face_retry_allowed();
-    if (face_retry || formation_trial_face_retry_allowed()) {
+    const bool open_retry = face_retry || given_volume_face_retry_allowed();
+    if (open_retry || formation_trial_face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.
         const CalculationCode code = control.calculation_code;
-        const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&
+        const bool failed = !given_volume_face_retry_allowed() &&
+                            (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&
                             !totals_beyond_every_species();
-        const bool open = face_retry && !control.calculation_code.failed() && !row_potentials_determined();
+        const bool open = open_retry && !control.calculation_code.failed() && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
         s.potentials_from_neighbour = recorded;
     }

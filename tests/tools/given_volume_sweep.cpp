@@ -6,7 +6,9 @@
 // compositions of AX, BX and X2, a join of two of them). Prints one SPENT line per call past the
 // budget, one FAIL line per given-volume call that failed or missed P, and a summary. A plain
 // result without a volume (no gas where the condensed phases have no volume data) is skipped.
-// Usage: qv_given_volume_sweep SEED CALLS DATA_FILE T_LOW T_HIGH
+// Each result is checked against a plain calculation at the pressure it found: an OFF line where
+// that calculation fails or its volume or G differ. With FACES, every point lies on a face.
+// Usage: qv_given_volume_sweep SEED CALLS DATA_FILE T_LOW T_HIGH [FACES]
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -53,8 +55,8 @@ std::int32_t calculate()
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s SEED CALLS DATA_FILE T_LOW T_HIGH\n", argv[0]);
+    if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "FACES") == 0)) {
+        std::fprintf(stderr, "usage: %s SEED CALLS DATA_FILE T_LOW T_HIGH [FACES]\n", argv[0]);
         return 2;
     }
     const auto seed = static_cast<std::uint64_t>(std::strtoull(argv[1], nullptr, 10));
@@ -69,12 +71,14 @@ int main(int argc, char** argv)
     int no_volume = 0;
     int spent = 0;
     int failed = 0;
+    int off = 0;
+    const bool faces = argc == 7;
     std::uint64_t most = 0;
     std::uint64_t total = 0;
     double slowest = 0.0;
     for (int call = 0; call < calls; ++call) {
         std::vector<double> b(3, 0.0);
-        const double kind = u(rng);
+        const double kind = faces ? 0.8 + 0.2 * u(rng) : u(rng);
         if (kind < 0.8) {
             // X beyond what the melt's cations hold, mostly, so that the X2 gas forms and the
             // volume is the gas's.
@@ -131,8 +135,26 @@ int main(int argc, char** argv)
             std::printf("%s call %d T %.6f P %.8g b %.6f %.6f %.6f INFO %d P met %.8g evaluations %llu %.2f s\n", line, call, t,
                         p, b[0], b[1], b[2], info, met, static_cast<unsigned long long>(used), seconds);
         }
+        if (info != 0) continue;
+        // The plain calculation at the pressure found, read afresh: the same volume and G.
+        const double g = get("G");
+        if (!qv::tools::load_quietly(file)) return 1;
+        set("T", 0, t);
+        set("P", 0, met);
+        for (std::int32_t k = 1; k <= 3; ++k) set("IA", k, b[static_cast<std::size_t>(k - 1)]);
+        const std::int32_t plain = calculate();
+        const double v_plain = plain == 0 ? get("V") : std::nan("");
+        const double g_plain = plain == 0 ? get("G") : std::nan("");
+        if (!(std::fabs(v_plain - v) <= 1e-6 * v) || !(std::fabs(g_plain - g) <= 1e-7 * std::fabs(g_plain) + 1e-6)) {
+            ++off;
+            std::printf("OFF call %d T %.6f P %.8g b %.6f %.6f %.6f P met %.8g plain INFO %d V %.10g against %.10g G %.12g "
+                        "against %.12g\n",
+                        call, t, p, b[0], b[1], b[2], met, plain, v, v_plain, g, g_plain);
+        }
     }
-    std::printf("calls %d without a volume %d spent %d failed %d evaluations total %llu most %llu slowest %.2f s\n", calls,
-                no_volume, spent, failed, static_cast<unsigned long long>(total), static_cast<unsigned long long>(most), slowest);
+    std::printf("calls %d without a volume %d spent %d failed %d off the plain state %d evaluations total %llu most %llu slowest "
+                "%.2f s\n",
+                calls, no_volume, spent, failed, off, static_cast<unsigned long long>(total),
+                static_cast<unsigned long long>(most), slowest);
     return 0;
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "setup/calculation_control.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/solve_equilibrium.hpp"
 #include "support/calculation.hpp"
 #include "support/equilibrium_certificate.hpp"
 
@@ -153,25 +156,66 @@ TEST_P(PropertiesAtGivenVolume, AreThoseOfThePlainCalculationAtTheFoundPressure)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GasBesideCondensed, PropertiesAtGivenVolume,
-                         ::testing::Values(PressureCase{"pair_melt_beside_gas",
-                                                        "three_cation_quadruplets_gas.dat",
-                                                        1449.45029,
-                                                        2.0,
-                                                        {0.77833622407804537, 0.4190789782757634, 2.0908554036136358}},
-                                           PressureCase{"hot_pair_melt_beside_gas",
-                                                        "three_cation_quadruplets_gas.dat",
-                                                        1918.54399,
-                                                        0.5,
-                                                        {0.36546582528981736, 0.5343500872775363, 1.292736190052127}},
-                                           // On the join of AX and BX: the melt alone holds the
-                                           // amounts, with the gas's 6e-4 mol beside it.
-                                           PressureCase{"pair_melt_on_the_join_beside_gas",
-                                                        "three_cation_quadruplets_gas.dat",
-                                                        0x1.f2f2e1b91f8d8p+9,
-                                                        0x1.51b06ab74c82cp-1,
-                                                        {0x1.328f586660e66p-1, 0x1.9ae14f333e333p-2, 1.0}}),
-                         [](const ::testing::TestParamInfo<PressureCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    GasBesideCondensed, PropertiesAtGivenVolume,
+    ::testing::Values(
+        PressureCase{"pair_melt_beside_gas",
+                     "three_cation_quadruplets_gas.dat",
+                     1449.45029,
+                     2.0,
+                     {0.77833622407804537, 0.4190789782757634, 2.0908554036136358}},
+        PressureCase{"hot_pair_melt_beside_gas",
+                     "three_cation_quadruplets_gas.dat",
+                     1918.54399,
+                     0.5,
+                     {0.36546582528981736, 0.5343500872775363, 1.292736190052127}},
+        // On the join of AX and BX: the melt alone holds the
+        // amounts, with the gas's 6e-4 mol beside it.
+        PressureCase{"pair_melt_on_the_join_beside_gas",
+                     "three_cation_quadruplets_gas.dat",
+                     0x1.f2f2e1b91f8d8p+9,
+                     0x1.51b06ab74c82cp-1,
+                     {0x1.328f586660e66p-1, 0x1.9ae14f333e333p-2, 1.0}},
+        PressureCase{"even_pair_melt_on_the_join_beside_gas", "three_cation_quadruplets_gas.dat", 1000.0, 0.5, {1.0, 1.0, 2.0}}),
+    [](const ::testing::TestParamInfo<PressureCase>& info) { return std::string(info.param.label); });
+
+
+class FirstSolveAtGivenVolume : public ::testing::TestWithParam<PressureCase> {};
+
+// On the join of AX and BX the melt alone holds the amounts with the X potential open. The first
+// solve at the volume the plain calculation at P reported holds the gas beside the melt, at the
+// pressure that plain calculation had; solved on the face alone it lost the gas (pressure 0), and
+// the pressure search had to find it again from 1 bar.
+TEST_P(FirstSolveAtGivenVolume, HoldsTheGasOfThePlainCalculation)
+{
+    const PressureCase& c = GetParam();
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii(c.file), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    testing::set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double v = result("V");
+    const double gas = result("A", testing::phase_index("GAS"), 0);
+    ASSERT_GT(gas, 0.0);
+    CalculationControl& control = calculation_control;
+    control.volume = v;
+    solve_equilibrium(kStartFresh);
+    ASSERT_EQ(control.calculation_code, kCalcDone);
+    EXPECT_NEAR(equilibrium_results.phase_amount[1], gas, 1e-6 * gas);
+    EXPECT_NEAR(control.pressure, c.p, 1e-6 * c.p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheJoin, FirstSolveAtGivenVolume,
+    ::testing::Values(
+        PressureCase{"pair_melt_on_the_join_beside_gas",
+                     "three_cation_quadruplets_gas.dat",
+                     0x1.f2f2e1b91f8d8p+9,
+                     0x1.51b06ab74c82cp-1,
+                     {0x1.328f586660e66p-1, 0x1.9ae14f333e333p-2, 1.0}},
+        PressureCase{"even_pair_melt_on_the_join_beside_gas", "three_cation_quadruplets_gas.dat", 1000.0, 0.5, {1.0, 1.0, 2.0}}),
+    [](const ::testing::TestParamInfo<PressureCase>& info) { return std::string(info.param.label); });
 
 // At 18.3 K the water of the fluid has no root below some 3e6 bar, so every calculation there
 // fails; up to 1e7 bar the lime, calcite and portlandite still fill more than 1 cm3. No pressure
