@@ -2632,6 +2632,8 @@ double held_alone_force(int p, const ConstituentList& list, const OneBased<doubl
 // each takes one pass of x_j exp(phi_j - mu_j) on that face, at most to kRaisedTrace, which
 // brings a trace held down only by the dropped one's ratio towards its balanced fraction.
 constexpr double kReleasedTrace = 1e-20;
+// Where the absent ones are released together: near the balanced fractions of a cation's traces.
+constexpr double kBalancedRelease = 1e-9;
 
 double released_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces, int trace_count,
                       int dropped, const OneBased<double, kMaxSlots>& phi)
@@ -2680,14 +2682,14 @@ bool releasable(int p, int j, double x) { return x == 0.0 || is_sliding(p, j, x)
 // released; the composition of the best pass is left in the fractions. -kHuge where none enters.
 
 double absent_released_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int dropped,
-                             const OneBased<double, kMaxSlots>& phi)
+                             const OneBased<double, kMaxSlots>& phi, double from = kReleasedTrace)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
-        x[j] = j == dropped ? 0.0 : (releasable(p, j, own[j]) ? kReleasedTrace : own[j]);
+        x[j] = j == dropped ? 0.0 : (releasable(p, j, own[j]) ? from : own[j]);
     }
     normalise(list);
     double force = tangent_force(p, list, phi);
@@ -2728,7 +2730,8 @@ ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const O
     for (int i = 1; i <= list.count && !any_absent; ++i) any_absent = releasable(p, list.j[i], own[list.j[i]]);
     if (!any_absent) return found;
     const auto& er = equilibrium_results;
-    for (int t = 0; t < trace_count; ++t) {
+    // Each trace dropped only in plain calculations: each such face is a minimisation.
+    for (int t = 0; t < trace_count && calculation_control.plain(); ++t) {
         const int j = traces[t];
         if (!(own[j] > 0.0) || !(er.species_amount[j] > 0.0)) continue;
         const double f = absent_released_force(p, list, own, j, phi);
@@ -2739,6 +2742,23 @@ ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const O
         probe.strict_face = true;
         probe.force = f - here;
         for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    }
+    // With no trace dropped, the absent ones released together from kBalancedRelease: a face the
+    // minimiser reached by taking a cation's quadruplets to its floor, where each alone lies above
+    // the plane while together they enter (the three-cation melt without B at 274 K, b {0.4, 0.2,
+    // 0.4}: B's quadruplets near 2e-8 lay 7.7e-9 RT lower; released from kReleasedTrace the passes
+    // gain nothing measurable, from 1e-9 they gain 1.8e-8 RT). Also in the trials of a search in
+    // T, P or V, which must settle as the plain calculation at their value.
+    if (found.count < kMaxTraces) {
+        const double f = absent_released_force(p, list, own, 0, phi, kBalancedRelease);
+        if ((f - here) * er.phase_amount[p] > least_gain) {
+            Probe& probe = found.probe[found.count++];
+            probe = Probe{};
+            probe.phase = p;
+            probe.strict_face = true;
+            probe.force = f - here;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+        }
     }
     return found;
 }
@@ -2893,9 +2913,10 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         bool sliding = false;
         for (int t = 0; t < trace_count && calculation_control.plain(); ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
         const bool gains = (best - here) * er.phase_amount[p] > least_gain;
-        const ReleasedFaces released =
-            calculation_control.plain() ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
-                                                       kReleasedGain / kLowerStateMargin * lower_state_margin()) : ReleasedFaces{};
+        const ReleasedFaces released = seeds_melt_basins()
+                                           ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
+                                                                    kReleasedGain / kLowerStateMargin * lower_state_margin())
+                                           : ReleasedFaces{};
         // The pair whose face lies lowest at the other fractions kept, or after one pass of
         // theirs on that face.
         int pair[2] = {};

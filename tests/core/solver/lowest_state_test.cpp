@@ -35,6 +35,9 @@ struct LowerState {
     // J, within which the fresh result and the continuations meet `g`: a lower state 1e-6 RT
     // below the upper one needs less than the default.
     double tolerance = 0.01;
+    // A state whose heat capacity is so small that a value met to 1e-6 of itself leaves T open
+    // by as much as that tolerance over the true slope; only G at the T met tells the state.
+    bool flat = false;
 };
 
 // The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
@@ -219,7 +222,7 @@ void expect_property_targets_meet(const LowerState& c, std::initializer_list<dou
 {
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
-    const double cp = std::max(result("CP"), 1.0);
+    const double cp = c.flat ? result("CP") : std::max(result("CP"), 1.0);
     const double s0 = result("S");
     struct Aim {
         const char* property;
@@ -280,7 +283,10 @@ const std::vector<LowerState> kCloseLowerStates = {
     // and C-C/X-X lead and B-B/X-X is ten times smaller (-202567.4651 J); each is a minimum of the
     // minimiser's steps. Its entropy was met 0.47 K higher, where the search's trials stayed in
     // the upper sharing.
-    {{"quadruplet_melt_x_pairs_shared_beside_a", "three_cation_quadruplets.dat", 1307.6762975400989, 1.0,
+    {{"quadruplet_melt_x_pairs_shared_beside_a",
+      "three_cation_quadruplets.dat",
+      1307.6762975400989,
+      1.0,
       {0.9977174113537155, 0.99834404121291809, 0.9983985056632112}},
      -202567.4875,
      ListedOnce::above_plane,
@@ -289,7 +295,10 @@ const std::vector<LowerState> kCloseLowerStates = {
     // 15 J (6.3e-3 RT) above the face where C-C/Y-Y alone holds Y and C, every X/Y quadruplet gone
     // (-103682.0421 J, the continuation from T - 150 K). Passes from the small C-C/Y-Y climb only
     // twofold a pass; the other starts end near the corner, 4e-3 above the plane.
-    {{"quadruplet_melt_dilute_species_held_alone", "three_cation_quadruplets.dat", 280.81809108243397, 7.0298418591653231,
+    {{"quadruplet_melt_dilute_species_held_alone",
+      "three_cation_quadruplets.dat",
+      280.81809108243397,
+      7.0298418591653231,
       {0.96830346670030365, 0.015848266649848178, 0.97622760002522779}},
      -103682.0421,
      // The melt alone with component 2 at 1:1:1 lies 2.5 kJ below this state's plane (4.9 kJ at
@@ -301,7 +310,10 @@ const std::vector<LowerState> kCloseLowerStates = {
     // (1.7e-2 RT) above the face where A-A/X-X, B-B/X-X, A-B/X-X and C-C/Y-Y alone hold the
     // system, which the continuations from below reach. Its inside composition lay within the
     // pull of its own basin from every start but the vertex at the totals on that face.
-    {{"quadruplet_melt_on_a_face_alone", "three_cation_quadruplets.dat", 676.0, 47.327,
+    {{"quadruplet_melt_on_a_face_alone",
+      "three_cation_quadruplets.dat",
+      676.0,
+      47.327,
       {6.9481323360909197, 8.1628125470553918, 9.4564894858389827}},
      -1459773.4448,
      // On the face the melt holds X with A and B and Y with C apart: the melt alone at the end
@@ -313,11 +325,26 @@ const std::vector<LowerState> kCloseLowerStates = {
     // The melt beside solid A near 1439 K: the fresh result held B-B/X-X and A-C/X-X near 2e-5
     // and 1.2e-5, 7.9e-7 RT above the state with both near 2e-9 (-207311.6555 J), their face with
     // the others kept a little more than the search's slack above the plane.
-    {{"quadruplet_melt_pair_face_past_the_slack", "three_cation_quadruplets.dat", 1439.1249479236355, 1.7563496996034555,
+    {{"quadruplet_melt_pair_face_past_the_slack",
+      "three_cation_quadruplets.dat",
+      1439.1249479236355,
+      1.7563496996034555,
       {1.068776322818092, 0.93122367718190813, 1.0}},
      -207311.6650,
      ListedOnce::above_plane,
      0.002},
+    // The melt alone at A equal to X: the fresh result held B by C-C/Y-Y alone, every quadruplet
+    // with a B cation at none, 7.7e-9 RT above the state with B's quadruplets near 2e-8 (-55942.000018 J,
+    // the continuation from T - 150 K). Each of them alone lies above the plane on that face;
+    // together they enter.
+    {{"quadruplet_melt_without_b_pairs", "three_cation_quadruplets.dat", 274.0, 1.0, {0.4, 0.2, 0.4}},
+     -55942.000018,
+     // The melt alone far from this composition lies below the plane (a second melt would stand
+     // beside it), and the file lists no copy.
+     ListedOnce::may_split,
+     2e-6,
+     // CP 2.8e-5 J/K: S, 8.0000014 J/K, changes 1e-7 J/K per K.
+     true},
 };
 
 class CloseLowerStateTest : public ::testing::TestWithParam<LowerState> {};
@@ -383,6 +410,30 @@ TEST(SplitMeltRestarts, TellTheLowestStateFromOneAboveIt)
     std::vector<double> raised = mu;
     for (double& m : raised) m += 15.0 / total;
     EXPECT_GT(failures_of(raised, ListedOnce::may_split), 0) << "a state 15 J above the lowest";
+}
+
+// The state without B's quadruplets reported the BX and BY end members at 1.3e-11 mol, what the
+// result step's tilt to the content writes for absent pairs; the lower state holds them near
+// 5.2e-9 mol each, as the continuation from T - 150 K reports them.
+TEST(MeltWithoutBPairs, FreshReportsTheContinuationsBPairs)
+{
+    const LowerState& c = kCloseLowerStates.back();
+    ASSERT_EQ(std::string(c.state.label), "quadruplet_melt_without_b_pairs");
+    const auto b_pairs = [] {
+        const std::int32_t melt = phase_index("MELT");
+        return std::vector<double>{result("A", melt, constituent_index(melt, "BX")),
+                                   result("A", melt, constituent_index(melt, "BY"))};
+    };
+    ASSERT_TRUE(std::isfinite(continued_from(c.state, -150.0, 1.0)));
+    const std::vector<double> continued = b_pairs();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(c.state.amounts, c.state.t);
+    const std::vector<double> fresh = b_pairs();
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_GT(continued[i], 1e-9);
+        EXPECT_NEAR(fresh[i], continued[i], 0.02 * continued[i]) << "pair " << i;
+    }
 }
 
 // The melt beside solid A held B-B/X-X and A-C/X-X near 8e-6 and 1e-5, 2.4e-7 RT above the state
