@@ -1760,7 +1760,8 @@ bool scan_applies(TargetVariable variable, CalculationCode code)
     const CalculationControl& c = calculation_control;
     if (variable != TargetVariable::temperature && variable != TargetVariable::pressure) return false;
     if (c.input_mode.searching() || c.target.is(TargetKind::precipitation) || c.target.is_mapping()) return false;
-    if (target_on_absent_component()) return false;
+    // A target proved out of reach costs no scan: a failure stays as cheap as a success or two.
+    if (target_on_absent_component() || target_out_of_reach()) return false;
     return code == kCalcNoSolution || code == kCalcTooManySteps || code == kCalcTargetCannotForm ||
            code == kCalcMassBalanceUnsolved || code == kCalcNotObtained || code == kCalcIterationsExhausted;
 }
