@@ -2730,18 +2730,21 @@ ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const O
     for (int i = 1; i <= list.count && !any_absent; ++i) any_absent = releasable(p, list.j[i], own[list.j[i]]);
     if (!any_absent) return found;
     const auto& er = equilibrium_results;
-    // Each trace dropped only in plain calculations: each such face is a minimisation.
-    for (int t = 0; t < trace_count && calculation_control.plain(); ++t) {
-        const int j = traces[t];
-        if (!(own[j] > 0.0) || !(er.species_amount[j] > 0.0)) continue;
-        const double f = absent_released_force(p, list, own, j, phi);
-        if (!((f - here) * er.phase_amount[p] > least_gain)) continue;
+    // A face whose force f gains enough is kept with the composition the passes left.
+    const auto keep_face = [&](double f) {
+        if (!((f - here) * er.phase_amount[p] > least_gain)) return;
         Probe& probe = found.probe[found.count++];
         probe = Probe{};
         probe.phase = p;
         probe.strict_face = true;
         probe.force = f - here;
         for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    };
+    // Each trace dropped only in plain calculations: each such face is a minimisation.
+    for (int t = 0; t < trace_count && calculation_control.plain(); ++t) {
+        const int j = traces[t];
+        if (!(own[j] > 0.0) || !(er.species_amount[j] > 0.0)) continue;
+        keep_face(absent_released_force(p, list, own, j, phi));
     }
     // With no trace dropped, the absent ones released together from kBalancedRelease: a face the
     // minimiser reached by taking a cation's quadruplets to its floor, where each alone lies above
@@ -2749,17 +2752,7 @@ ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const O
     // 0.4}: B's quadruplets near 2e-8 lay 7.7e-9 RT lower; released from kReleasedTrace the passes
     // gain nothing measurable, from 1e-9 they gain 1.8e-8 RT). Also in the trials of a search in
     // T, P or V, which must settle as the plain calculation at their value.
-    if (found.count < kMaxTraces) {
-        const double f = absent_released_force(p, list, own, 0, phi, kBalancedRelease);
-        if ((f - here) * er.phase_amount[p] > least_gain) {
-            Probe& probe = found.probe[found.count++];
-            probe = Probe{};
-            probe.phase = p;
-            probe.strict_face = true;
-            probe.force = f - here;
-            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
-        }
-    }
+    if (found.count < kMaxTraces) keep_face(absent_released_force(p, list, own, 0, phi, kBalancedRelease));
     return found;
 }
 
